@@ -1,0 +1,45 @@
+# The two commands a newcomer needs: `make run` and `make test`.
+# Everything else here is a thin wrapper over the CMake presets.
+.PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
+
+run: build
+	./build/geotime1
+
+build:
+	cmake --preset release $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+test: deps format-check build
+	ctest --preset release
+	$(MAKE) sanitize
+	$(MAKE) cross
+
+deps:
+	bash scripts/install-test-deps.sh
+
+sanitize:
+	cmake --preset sanitize $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize
+
+cross:
+	bash scripts/cross-check.sh
+
+exhaustive: build
+	ctest --test-dir build -L exhaustive --output-on-failure
+
+fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
+bench: build
+	./build/bench/geotime1-bench
+
+format:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+format-check:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror

@@ -1,0 +1,32 @@
+#pragma once
+// The keyboard: PC key presses, in the order they were made.
+
+#include <cstdint>
+
+namespace platform {
+
+// A key press as a PC keyboard reports it: a character code 1..255, or character 0 and an
+// extended (scan) code, or neither: the break key.
+struct KeyPress {
+    std::uint8_t character = 0;
+    std::uint8_t extended = 0;
+
+    static constexpr KeyPress typed(std::uint8_t c) { return {c, 0}; }
+    static constexpr KeyPress extendedKey(std::uint8_t code) { return {0, code}; }
+    static constexpr KeyPress breakKey() { return {0, 0}; }
+    constexpr bool isBreak() const { return character == 0 && extended == 0; }
+    friend constexpr bool operator==(KeyPress, KeyPress) = default;
+};
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    // Waits for the next press; presses made earlier come first.
+    virtual KeyPress readKey() = 0;
+    // Whether a press is waiting, without waiting and without taking it.
+    virtual bool keyWaiting() = 0;
+    // Drops every press not yet taken, and whatever the terminal holds unread.
+    virtual void discardPending() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,1 @@
+// Placeholder so the fakes library is never empty.
