@@ -42,6 +42,9 @@ public:
     virtual void bell() = 0;
     // Makes colour numbers 0..15 show the standard palette, where the display can.
     virtual void loadPalette() = 0;
+    // Before bytes go straight to standard output while it is this display: sends what is
+    // gathered and puts the terminal cursor at row, column, so that the bytes appear there.
+    virtual void prepareDirectOutput(int row, int column) = 0;
     // Sends what the calls above gathered; the only call that reaches a terminal.
     virtual void flush() = 0;
 };
