@@ -458,7 +458,7 @@ void AnsiDisplay::useAttribute(std::uint8_t attribute) {
     const bool t = traits.trueColour;
     if (!sentAttribute) {
         // The first colour also clears whatever the shell left set (bold, underline, inverse).
-        parameters = "0";
+        parameters.push_back('0');
         add([&] { appendForeground(parameters, foregroundOf(attribute), t); });
         add([&] { appendBackground(parameters, backgroundOf(attribute), t); });
         if (blinks(attribute)) add([&] { parameters += '5'; });

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,6 +57,22 @@ public:
         return answer;
     }
 };
+
+// The text between the control sequences: CSI sequences and two-byte ESC ones dropped.
+std::string withoutControlSequences(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\x1b') {
+            text.push_back(bytes[i]);
+        } else if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            i += 2;
+            while (i < bytes.size() && !(bytes[i] >= '@' && bytes[i] <= '~')) ++i;
+        } else {
+            ++i;
+        }
+    }
+    return text;
+}
 
 TerminalTraits xtermTraits() {
     return TerminalTraits::fromEnvironment("xterm-256color", nullptr, true);
@@ -288,8 +303,7 @@ TEST(AnsiDisplayTest, noControlByteFromTextReachesTheTerminal) {
             s.display.putRun(1 + code / 64, 1, run, 7);
         }
         s.display.bell();
-        std::string out =
-            std::regex_replace(s.drawn(), std::regex("\x1b(\\[[0-9;?]*[ -/]?[@-~]|[=>78])"), "");
+        std::string out = withoutControlSequences(s.drawn());
         ASSERT_EQ(out.back(), '\a');
         out.pop_back();
         for (char c : out) {
