@@ -64,6 +64,13 @@ public:
     int flushes = 0;
     int showCursors = 0;
     std::vector<std::pair<int, int>> directOutputs;  // row, column of each prepareDirectOutput
+    struct Run {
+        int row;
+        int column;
+        std::string bytes;
+        friend bool operator==(const Run&, const Run&) = default;
+    };
+    std::vector<Run> runs;  // every putRun, in order
 
 private:
     Cell& at(int row, int column);

@@ -23,6 +23,7 @@ platform::KeyPress ScriptedKeyboard::readKey() {
     while (next < script.size() && script[next].pause) ++next;
     if (next == script.size()) throw std::runtime_error("the key script ran out");
     ++reads;
+    if (onRead) onRead();
     return script[next++].key;
 }
 

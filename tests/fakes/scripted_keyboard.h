@@ -4,6 +4,7 @@
 // Reading past the end of the script throws std::runtime_error: the test went wrong.
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     void discardPending() override;
 
     std::size_t remaining() const;
+    // Called at each readKey before the press is taken: lets a test look at the screen while
+    // the editor waits.
+    std::function<void()> onRead;
     int reads = 0;
     int discards = 0;
 
