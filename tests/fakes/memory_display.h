@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,9 @@ public:
         int column;
         std::string bytes;
         friend bool operator==(const Run&, const Run&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const Run& r) {
+            return out << r.row << "," << r.column << " \"" << r.bytes << "\"";
+        }
     };
     std::vector<Run> runs;  // every putRun, in order
 
