@@ -1,6 +1,6 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Everything else here is a thin wrapper over the CMake presets.
-.PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench
+.PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench package
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
@@ -14,6 +14,8 @@ build:
 
 test: deps format-check build
 	ctest --preset release
+	groff -man -Tutf8 -ww -z doc/geotime1.1
+	bash scripts/package-check.sh
 	$(MAKE) sanitize
 	$(MAKE) cross
 
@@ -43,3 +45,6 @@ format:
 
 format-check:
 	git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
+
+package: build
+	cd build && cpack -G DEB

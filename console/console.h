@@ -1,0 +1,70 @@
+#pragma once
+// The text console of the run: the one screen, the one line editor and where their keys come
+// from, with what the dialogue, the start-up and the ends of the run call.
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/key_source.h"
+#include "console/line_editor.h"
+#include "console/numeric_input.h"
+#include "console/text_screen.h"
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+
+namespace runtime {
+class RunState;
+}
+
+namespace console {
+
+class Console {
+public:
+    Console(platform::Display& display, platform::Keyboard& keyboard, platform::Host& host,
+            runtime::RunState& run);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // Start-up: takes the screen's size and cursor; draws nothing. False when the display cannot
+    // tell (the caller raises 0x9801).
+    bool openConsole() { return screen_.openConsole(); }
+    // End of the run: gives the terminal cursor back when the screen was used.
+    void restoreConsole();
+
+    // The dialogue's operations.
+    void clearScreen();
+    // Raises error 5 outside 0..31.
+    void setForeground(std::int16_t n);
+    void printString(std::string_view text, bool endOfLine);
+    void printNumber(float value);
+    // Returns only with an accepted line; a break or the end of redirected input ends the run.
+    float inputNumber(std::string_view prompt, const InputRequest& request);
+
+    // The report, "*Break*" and the end prompt: bytes straight to standard output. The first of
+    // a series starts at the screen cursor; the screen cursor follows only their line ends (CR LF).
+    void writeStraight(std::string_view bytes);
+    void discardKeys() { keyboard.discardPending(); }
+    // Waits for one key, not echoed, with the cursor shown behind what writeStraight wrote last.
+    platform::KeyPress readKeyNoEcho();
+
+    int cursorRow() const { return screen_.cursorRow(); }
+    int cursorColumn() const { return screen_.cursorColumn(); }
+    const TextScreen& screen() const { return screen_; }
+
+private:
+    platform::Display& display;
+    platform::Keyboard& keyboard;
+    platform::Host& host;
+    runtime::RunState& run;
+    TextScreen screen_;
+    KeySource keys;
+    LineEditor editor;
+    // Where the bytes written straight left the terminal cursor: it scrolls the whole terminal
+    // at its last row, while the screen cursor stays on windowBottom.
+    bool straightSeries = false;  // no screen output since the last writeStraight
+    int straightRow = 1;
+    int straightColumn = 1;
+};
+
+}  // namespace console

@@ -1,0 +1,26 @@
+#include "console/key_source.h"
+
+#include "runtime/run_state.h"
+
+namespace console {
+
+KeySource::KeySource(platform::Keyboard& k, platform::Host& h, const runtime::RunState& r)
+    : keyboard(k), host(h), run(r) {}
+
+bool KeySource::redirected() const {
+    return run.inputRedirected;
+}
+
+std::optional<KeyResult> KeySource::next() {
+    if (!redirected()) return translateKey(keyboard.readKey());
+    int byte = host.readInputByte();
+    if (skipLineFeed) {
+        skipLineFeed = false;
+        if (byte == '\n') byte = host.readInputByte();
+    }
+    if (byte < 0) return std::nullopt;
+    skipLineFeed = byte == '\r';
+    return translateInputByte(static_cast<std::uint8_t>(byte));
+}
+
+}  // namespace console

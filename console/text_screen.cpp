@@ -1,0 +1,346 @@
+#include "console/text_screen.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "runtime/run_state.h"
+
+namespace console {
+namespace {
+
+constexpr int tabWidth = 8;
+constexpr int widestRows = 255;  // the row fields of the screen model are 8-bit
+
+// The codes 0..31 that act on the screen; every other code shows its glyph.
+constexpr bool actsOnScreen(std::uint8_t c) {
+    switch (c) {
+        case 7:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 28:
+        case 29:
+        case 30:
+        case 31:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The next column of the form 8k + 1 after column.
+constexpr int nextTabStop(int column) {
+    return (column - 1) / tabWidth * tabWidth + tabWidth + 1;
+}
+
+}  // namespace
+
+TextScreen::TextScreen(platform::Display& d, platform::Host& h, runtime::RunState& r)
+    : display(d), host(h), run(r) {}
+
+bool TextScreen::openConsole() {
+    const std::optional<platform::DisplayState> state = display.query();
+    if (!state || state->rows < 2) return false;
+    columns_ = state->columns == 40 ? 40 : 80;
+    rows_ = std::min(state->rows, widestRows);
+    windowTop_ = 1;
+    windowBottom_ = rows_ - 1;
+    cursorRow_ = std::clamp(state->cursorRow, 1, rows_);
+    cursorColumn_ = std::clamp(state->cursorColumn, 1, columns_);
+    scrollPending_ = cursorRow_ == rows_;
+    if (scrollPending_) cursorRow_ = rows_ - 1;
+    startCursorShape_ = state->cursorShape;
+    foreground_ = 7;
+    background_ = 0;
+    attribute_ = 7;
+    streamColumn_ = 1;
+    screenUsed_ = false;
+    terminalCursorShown = true;
+    return true;
+}
+
+TextScreen::Route TextScreen::route() const {
+    if (!run.outputRedirected) return Route::screen;
+    if (lineInput) return run.inputRedirected ? Route::nowhere : Route::screen;
+    return Route::stream;
+}
+
+void TextScreen::useScreen() {
+    if (!screenUsed_) {
+        screenUsed_ = true;
+        if (scrollPending_) {
+            scrollPending_ = false;
+            display.scrollUp(windowTop_, windowBottom_, attribute_);
+        }
+        display.loadPalette();
+    }
+    hideCursor();  // a drawn screen never shows the cursor until a key is awaited
+}
+
+void TextScreen::clearScreen() {
+    useScreen();
+    display.blank(windowTop_, windowBottom_, attribute_);
+    if (keyLineShown_) {
+        display.putRun(rows_, 1, keyLineText(), attribute_);
+    } else {
+        display.blank(rows_, rows_, attribute_);
+    }
+    cursorRow_ = windowTop_;
+    cursorColumn_ = 1;
+}
+
+void TextScreen::setForeground(std::int16_t n) {
+    if (n < 0 || n > 31) run.raiseRuntimeError(5);
+    useScreen();
+    foreground_ = n;
+    attribute_ = static_cast<std::uint8_t>((n >= 16 ? 128 : 0) + 16 * (background_ % 8) + n % 16);
+}
+
+void TextScreen::putChar(std::uint8_t c) {
+    const char byte = static_cast<char>(c);
+    putText(std::string_view(&byte, 1));
+}
+
+void TextScreen::putText(std::string_view text) {
+    Batch batch(*this);
+    switch (route()) {
+        case Route::screen:
+            screenText(text);
+            break;
+        case Route::stream:
+            for (char c : text) streamChar(static_cast<std::uint8_t>(c));
+            break;
+        case Route::nowhere:
+            break;
+    }
+}
+
+void TextScreen::newLine() {
+    Batch batch(*this);
+    switch (route()) {
+        case Route::screen:
+            newLineOnScreen();
+            break;
+        case Route::stream:
+            streamChar(13);
+            break;
+        case Route::nowhere:
+            break;
+    }
+}
+
+void TextScreen::newLineOnScreen() {
+    useScreen();
+    screenNewLine();
+}
+
+void TextScreen::screenText(std::string_view text) {
+    if (text.empty()) return;
+    useScreen();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto c = static_cast<std::uint8_t>(text[at]);
+        if (actsOnScreen(c)) {
+            screenControl(c);
+            ++at;
+            continue;
+        }
+        std::size_t end = at + 1;
+        while (end < text.size() && !actsOnScreen(static_cast<std::uint8_t>(text[end]))) ++end;
+        screenPrintable(text.substr(at, end - at));
+        at = end;
+    }
+}
+
+// Printable characters in as few display runs as the row ends allow: one run when the text ends
+// on or before the last column.
+void TextScreen::screenPrintable(std::string_view text) {
+    while (!text.empty()) {
+        if (cursorColumn_ > columns_) screenNewLine();
+        const auto room = static_cast<std::size_t>(columns_ - cursorColumn_ + 1);
+        const std::size_t count = std::min(room, text.size());
+        display.putRun(cursorRow_, cursorColumn_, text.substr(0, count), attribute_);
+        cursorColumn_ += static_cast<int>(count);  // may reach columns + 1: the line is full
+        text.remove_prefix(count);
+    }
+}
+
+void TextScreen::screenControl(std::uint8_t c) {
+    switch (c) {
+        case 7:
+            display.bell();
+            break;
+        case 9: {
+            // At least one blank; from a full line the blanks start the next row.
+            const int from = cursorColumn_ > columns_ ? 1 : cursorColumn_;
+            static constexpr std::string_view blanks = "        ";
+            screenPrintable(blanks.substr(0, static_cast<std::size_t>(nextTabStop(from) - from)));
+            break;
+        }
+        case 10:
+        case 13:
+            screenNewLine();
+            break;
+        case 11:
+            cursorRow_ = windowTop_;
+            cursorColumn_ = 1;
+            break;
+        case 12:
+            clearScreen();
+            break;
+        case 28:
+            if (cursorColumn_ < columns_) {
+                ++cursorColumn_;
+            } else if (cursorRow_ < windowBottom_) {
+                ++cursorRow_;
+                cursorColumn_ = 1;
+            }
+            break;
+        case 29:
+            if (cursorColumn_ > columns_) {
+                cursorColumn_ = columns_;
+            } else if (cursorColumn_ > 1) {
+                --cursorColumn_;
+            } else if (cursorRow_ > windowTop_) {
+                --cursorRow_;
+                cursorColumn_ = columns_;
+            }
+            break;
+        case 30:
+            if (cursorRow_ > windowTop_) --cursorRow_;
+            break;
+        case 31:
+            if (cursorRow_ < windowBottom_) ++cursorRow_;
+            break;
+        default:
+            assert(false && "not a control code of the screen");
+    }
+}
+
+void TextScreen::screenNewLine() {
+    cursorColumn_ = 1;
+    if (cursorRow_ > windowBottom_) cursorRow_ = windowBottom_;  // from the last row
+    if (cursorRow_ == windowBottom_) {
+        display.scrollUp(windowTop_, windowBottom_, attribute_);
+    } else {
+        ++cursorRow_;
+    }
+}
+
+void TextScreen::streamChar(std::uint8_t c) {
+    switch (c) {
+        case 0:
+            return;  // dropped: the column does not move either
+        case 10:
+        case 13:
+            streamBytes += "\r\n";
+            streamColumn_ = 1;
+            return;
+        case 9:
+            streamColumn_ = nextTabStop(streamColumn_);
+            break;
+        case 11:
+        case 12:
+            streamColumn_ = 1;
+            break;
+        default:
+            ++streamColumn_;
+    }
+    streamBytes += static_cast<char>(c);
+}
+
+void TextScreen::sendStream() {
+    if (streamBytes.empty()) return;
+    host.writeOutput(streamBytes);  // a failed write is ignored by the host
+    streamBytes.clear();
+}
+
+int TextScreen::usedColumns() const {
+    return (run.outputRedirected ? streamColumn_ : cursorColumn_) - 1;
+}
+
+void TextScreen::restoreConsole() {
+    if (!screenUsed_) return;
+    if (keyLineShown_) {
+        keyLineShown_ = false;
+        blankLastRow();
+    }
+    display.showCursor(cursorRow_, cursorColumn_, startCursorShape_);
+    terminalCursorShown = true;
+    display.flush();
+}
+
+void TextScreen::stepCursorLeft() {
+    if (cursorColumn_ > columns_) {
+        cursorColumn_ = columns_;
+    } else if (cursorColumn_ > 1) {
+        --cursorColumn_;
+    } else if (cursorRow_ > windowTop_) {
+        --cursorRow_;
+        cursorColumn_ = columns_;
+    }
+    // At column 1 of windowTop the cursor stays: the start of a long line has scrolled away.
+}
+
+void TextScreen::setCursor(int row, int column) {
+    assert(row >= windowTop_ && row <= rows_ && column >= 1 && column <= columns_ + 1);
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+void TextScreen::showCursor(platform::CursorShape shape) {
+    display.showCursor(cursorRow_, cursorColumn_, shape);
+    terminalCursorShown = true;
+    display.flush();
+}
+
+void TextScreen::hideCursor() {
+    if (!terminalCursorShown) return;
+    display.hideCursor();
+    terminalCursorShown = false;
+}
+
+void TextScreen::followLineEnd() {
+    cursorColumn_ = 1;
+    if (cursorRow_ < windowBottom_) {
+        ++cursorRow_;
+    } else {
+        cursorRow_ = windowBottom_;
+    }
+}
+
+void TextScreen::blankLastRow() {
+    useScreen();
+    display.blank(rows_, rows_, attribute_);
+}
+
+// For each of columns / 8 keys: its number, its text field (6 characters, 5 after a two-digit
+// number) and a blank. No key has a text, so every field is blank.
+std::string TextScreen::keyLineText() const {
+    std::string line;
+    for (int key = 1; key <= columns_ / 8; ++key) {
+        const std::string number = std::to_string(key);
+        line += number;
+        line.append(static_cast<std::size_t>(8) - number.size(), ' ');
+    }
+    return line;
+}
+
+void TextScreen::toggleKeyLine() {
+    keyLineShown_ = !keyLineShown_;
+    if (!keyLineShown_) {
+        blankLastRow();
+        return;
+    }
+    const int row = cursorRow_;
+    const int column = cursorColumn_;
+    cursorRow_ = rows_;
+    cursorColumn_ = 1;
+    putText(keyLineText());
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+}  // namespace console

@@ -1,0 +1,138 @@
+#pragma once
+// The single model of the colour text screen: size, text window, cursor, colours, and the routing
+// of every character to the screen, to the standard-output byte stream, or nowhere.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+#include "platform/host.h"
+
+namespace runtime {
+class RunState;
+}
+
+namespace console {
+
+class TextScreen {
+public:
+    // The run state gives the redirection flags (read at every call: they are set after
+    // openConsole) and takes error 5.
+    TextScreen(platform::Display& display, platform::Host& host, runtime::RunState& run);
+
+    // Takes the size, the cursor and its shape from the display; draws nothing. False when the
+    // display cannot tell, or is too small to hold a text window and the row below it.
+    bool openConsole();
+    // Blanks the whole screen in the current attribute (the key line is drawn again when shown);
+    // cursor to row windowTop, column 1. Always acts on the screen.
+    void clearScreen();
+    // Colour 0..31 for everything written or blanked from now on; outside that range raises
+    // error 5 and changes nothing.
+    void setForeground(std::int16_t n);
+    // One character: written, or its control action; routed.
+    void putChar(std::uint8_t c);
+    // putChar for each character in order; no fit rule, no line end.
+    void putText(std::string_view text);
+    // Cursor to column 1 of the next row, scrolling the text window at its bottom; routed.
+    void newLine();
+    // newLine by the screen rules, whatever the routing.
+    void newLineOnScreen();
+    // Gives the terminal cursor back at the end of the run, when the screen was used.
+    void restoreConsole();
+
+    // Columns already used on the current line: of the screen row, or of the byte stream while
+    // standard output is redirected.
+    int usedColumns() const;
+
+    // While set (the line editor runs) and standard output is redirected, characters go to the
+    // screen when standard input is the console and nowhere when it is redirected too.
+    void setLineInput(bool active) { lineInput = active; }
+    // Whether putChar reaches the screen now.
+    bool writesToScreen() const { return route() == Route::screen; }
+
+    // One cell left; from column 1 to the last column of the row above; from past the last
+    // column to the last column. At column 1 of windowTop the cursor stays.
+    void stepCursorLeft();
+    // requires windowTop <= row <= rows, 1 <= column <= columns + 1.
+    void setCursor(int row, int column);
+    // Shows the terminal cursor at the screen cursor and sends everything gathered; for the waits
+    // for a key.
+    void showCursor(platform::CursorShape shape);
+    void hideCursor();
+    void flushDisplay() { display.flush(); }
+    // After a CR LF written straight to standard output: column 1 of the next row, staying on
+    // windowBottom when the cursor is there or below it.
+    void followLineEnd();
+
+    // Flips keyLineShown and draws the function-key line on the last row (through putChar) or
+    // blanks that row; the cursor does not move.
+    void toggleKeyLine();
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    int windowTop() const { return windowTop_; }
+    int windowBottom() const { return windowBottom_; }
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+    int foreground() const { return foreground_; }
+    std::uint8_t attribute() const { return attribute_; }
+    int streamColumn() const { return streamColumn_; }
+    bool screenUsed() const { return screenUsed_; }
+    bool keyLineShown() const { return keyLineShown_; }
+    platform::CursorShape startCursorShape() const { return startCursorShape_; }
+
+    // Gathers the stream bytes of one operation into one write; operations nest.
+    class Batch {
+    public:
+        explicit Batch(TextScreen& s) : screen(s) { ++screen.batchDepth; }
+        ~Batch() {
+            if (--screen.batchDepth == 0) screen.sendStream();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        TextScreen& screen;
+    };
+
+private:
+    enum class Route : std::uint8_t { screen, stream, nowhere };
+    Route route() const;
+
+    void useScreen();
+    void screenText(std::string_view text);
+    void screenControl(std::uint8_t c);
+    void screenPrintable(std::string_view run);
+    void screenNewLine();
+    void blankLastRow();
+    std::string keyLineText() const;
+    void streamChar(std::uint8_t c);
+    void sendStream();
+
+    platform::Display& display;
+    platform::Host& host;
+    runtime::RunState& run;
+
+    int columns_ = 80;
+    int rows_ = 25;
+    int windowTop_ = 1;
+    int windowBottom_ = 24;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;  // up to columns + 1: the line is full and the wrap waits
+    int foreground_ = 7;
+    int background_ = 0;
+    std::uint8_t attribute_ = 7;
+    int streamColumn_ = 1;  // not bounded by columns: the stream does not wrap
+    bool screenUsed_ = false;
+    bool scrollPending_ = false;
+    bool keyLineShown_ = false;
+    bool lineInput = false;
+    bool terminalCursorShown = true;  // as the terminal was found
+    platform::CursorShape startCursorShape_ = 0x0607;
+
+    std::string streamBytes;
+    int batchDepth = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,38 @@
+#pragma once
+// The texts of run-time errors, of the console and of the report pieces, kept in their stored
+// form and found by identifier.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace runtime {
+
+// Identifiers of the entries that several parts look up.
+inline constexpr std::uint16_t errorMessageBase = 0x1000;  // + error number 1..255
+inline constexpr std::uint16_t unprintableErrorMessage = 0x10FF;
+inline constexpr std::uint16_t redoFromStartMessage = 0x8000;
+inline constexpr std::uint16_t hitAnyKeyMessage = 0x8007;
+inline constexpr std::uint16_t inMessage = 0x8008;
+inline constexpr std::uint16_t ofMessage = 0x8009;
+inline constexpr std::uint16_t lineMessage = 0x800A;
+inline constexpr std::uint16_t moduleMessage = 0x800B;
+inline constexpr std::uint16_t atAddressMessage = 0x800C;
+inline constexpr std::uint16_t breakMessage = 0x800D;
+inline constexpr std::uint16_t fatalMessageBase = 0x9A00;  // + n of R60nn
+inline constexpr std::uint16_t runTimeErrorMessage = 0x9AFF;
+
+// The identifier that ends the stored list.
+inline constexpr std::uint16_t endOfMessages = 0xFFFF;
+inline constexpr std::string_view messageTableMarker = "<<FMSG>>";
+
+// The stored form: the 8-byte marker, then for each entry its 16-bit little-endian identifier,
+// its text and one NUL byte; the identifier endOfMessages ends the list.
+std::span<const std::uint8_t> storedMessageTable();
+
+// The text of the first entry with this identifier, scanning from the first entry; empty when
+// the end of the list is reached first.
+std::optional<std::string_view> findMessage(std::uint16_t id);
+
+}  // namespace runtime

@@ -1,0 +1,96 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/capture_host.h"
+#include "fakes/memory_display.h"
+#include "fakes/scripted_keyboard.h"
+#include "runtime/run_state.h"
+
+namespace {
+
+struct Rig {
+    fakes::MemoryDisplay display;
+    fakes::ScriptedKeyboard keyboard;
+    fakes::CaptureHost host;
+    runtime::RunState run;
+    console::Console console{display, keyboard, host, run};
+};
+
+TEST(Console, dialogueOperations) {
+    Rig rig;
+    ASSERT_TRUE(rig.console.openConsole());
+    rig.keyboard.type("15\r");
+    rig.console.clearScreen();
+    rig.console.setForeground(14);
+    rig.console.printString("Titolo", true);
+    rig.console.printNumber(1);
+    rig.console.printString("ore", true);
+    const float value =
+        rig.console.inputNumber("Gradi: ", console::InputRequest(console::singleValueRequestBytes));
+    EXPECT_EQ(value, 15.0f);
+    EXPECT_EQ(rig.display.text(1), "Titolo");
+    EXPECT_EQ(rig.display.text(2), " 1 ore");
+    EXPECT_EQ(rig.display.text(3), "Gradi: 15");
+    EXPECT_EQ(rig.display.cell(3, 9).attribute, 14);
+    EXPECT_EQ(rig.console.cursorRow(), 4);
+    EXPECT_EQ(rig.console.cursorColumn(), 1);
+    EXPECT_THROW(rig.console.setForeground(32), runtime::ProgramEnd);
+}
+
+TEST(Console, writeStraightFollowsLineEnds) {
+    Rig rig;
+    rig.display.reported->cursorShape = 0x0B0C;
+    rig.console.openConsole();
+    rig.keyboard.type("12").press(platform::KeyPress::typed(3)).type("k");
+    rig.console.clearScreen();
+    EXPECT_THROW(
+        rig.console.inputNumber("? ", console::InputRequest(console::singleValueRequestBytes)),
+        runtime::ProgramEnd);
+    rig.console.writeStraight("*Break*");
+    EXPECT_EQ(rig.console.cursorRow(), 1);
+    EXPECT_EQ(rig.console.cursorColumn(), 5);
+    rig.console.writeStraight("\r\nHit any key to return to system");
+    EXPECT_EQ(rig.console.cursorRow(), 2);
+    EXPECT_EQ(rig.console.cursorColumn(), 1);
+    rig.console.discardKeys();
+    EXPECT_EQ(rig.keyboard.discards, 1);
+
+    rig.keyboard.type("k");
+    rig.keyboard.onRead = [&] {
+        EXPECT_TRUE(rig.display.cursorVisible);
+        EXPECT_EQ(rig.display.cursorRow, 2);
+        EXPECT_EQ(rig.display.cursorColumn, 32);  // behind the prompt
+        EXPECT_EQ(rig.display.cursorShape, 0x0B0C);
+    };
+    EXPECT_EQ(rig.console.readKeyNoEcho(), platform::KeyPress::typed('k'));
+    rig.console.writeStraight("\r\n");
+    EXPECT_EQ(rig.host.output, "*Break*\r\nHit any key to return to system\r\n");
+    // Only the first of the series places the terminal cursor.
+    EXPECT_EQ(rig.display.directOutputs, (std::vector<std::pair<int, int>>{{1, 5}}));
+    rig.console.restoreConsole();
+    EXPECT_EQ(rig.display.cursorRow, 3);
+    EXPECT_EQ(rig.display.cursorColumn, 1);
+}
+
+TEST(Console, lineEndsAtTheBottomStayOnTheWindowsLastRow) {
+    for (int startRow : {23, 24}) {
+        Rig rig;
+        rig.display.reported->cursorRow = startRow;
+        rig.console.openConsole();
+        rig.console.writeStraight("\r\nOverflow in module X at address 0000:0000\r\n");
+        EXPECT_EQ(rig.console.cursorRow(), 24) << startRow;
+        EXPECT_EQ(rig.console.cursorColumn(), 1);
+    }
+}
+
+TEST(Console, redirectedOutputPlacesNoTerminalCursor) {
+    Rig rig;
+    rig.console.openConsole();
+    rig.run.outputRedirected = true;
+    rig.console.writeStraight("\r\nInput past end of file\r\n");
+    EXPECT_TRUE(rig.display.directOutputs.empty());
+    EXPECT_EQ(rig.host.output, "\r\nInput past end of file\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// A host in memory: standard output is captured, standard input is a scripted byte string, and
+// the redirection of each is a flag.
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace fakes {
+
+class CaptureHost : public platform::Host {
+public:
+    bool inputConsole = true;
+    bool outputConsole = true;
+    std::string output;      // every byte written to standard output
+    int writes = 0;          // writeOutput calls
+    std::string_view input;  // standard input; not copied, so a large input costs nothing
+    std::size_t inputRead = 0;
+    int endReads = 0;  // reads at the end of the input
+    std::map<std::string, std::string> variables;
+
+    bool inputIsConsole() override { return inputConsole; }
+    bool outputIsConsole() override { return outputConsole; }
+    void writeOutput(std::string_view bytes) override;
+    int readInputByte() override;
+    std::optional<std::string> environment(const char* name) override;
+};
+
+}  // namespace fakes

@@ -1,0 +1,131 @@
+#include "fakes/memory_display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace fakes {
+
+MemoryDisplay::MemoryDisplay(int columns, int rows)
+    : reported(platform::DisplayState{columns, rows, 1, 1, 0x0607}),
+      columns_(columns),
+      rows_(rows),
+      cells(static_cast<std::size_t>(columns * rows)) {}
+
+void MemoryDisplay::checkRows(int top, int bottom, const char* what) const {
+    if (top < 1 || bottom > rows_ || top > bottom) {
+        throw std::logic_error(std::string(what) + ": rows " + std::to_string(top) + ".." +
+                               std::to_string(bottom) + " outside the grid");
+    }
+}
+
+MemoryDisplay::Cell& MemoryDisplay::at(int row, int column) {
+    return cells[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+}
+
+const MemoryDisplay::Cell& MemoryDisplay::cell(int row, int column) const {
+    if (row < 1 || row > rows_ || column < 1 || column > columns_) {
+        throw std::logic_error("cell outside the grid");
+    }
+    return cells[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+}
+
+void MemoryDisplay::putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) {
+    checkRows(row, row, "putRun");
+    if (column < 1 || column - 1 + static_cast<int>(bytes.size()) > columns_) {
+        throw std::logic_error("putRun past the row: column " + std::to_string(column) +
+                               ", length " + std::to_string(bytes.size()));
+    }
+    ++putRuns;
+    runs.push_back({row, column, std::string(bytes)});
+    for (char c : bytes) at(row, column++) = {static_cast<std::uint8_t>(c), attribute};
+}
+
+void MemoryDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
+    checkRows(top, bottom, "scrollUp");
+    ++scrolls;
+    for (int row = top; row < bottom; ++row) {
+        for (int column = 1; column <= columns_; ++column) at(row, column) = at(row + 1, column);
+    }
+    for (int column = 1; column <= columns_; ++column) at(bottom, column) = {' ', fillAttribute};
+}
+
+void MemoryDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
+    checkRows(top, bottom, "blank");
+    ++blanks;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = 1; column <= columns_; ++column) at(row, column) = {' ', fillAttribute};
+    }
+}
+
+void MemoryDisplay::showCursor(int row, int column, platform::CursorShape shape) {
+    checkRows(row, row, "showCursor");
+    if (column < 1 || column > columns_ + 1) throw std::logic_error("showCursor past the row");
+    ++showCursors;
+    cursorRow = row;
+    cursorColumn = column;
+    cursorShape = shape;
+    cursorVisible = true;
+}
+
+void MemoryDisplay::prepareDirectOutput(int row, int column) {
+    checkRows(row, row, "prepareDirectOutput");
+    directOutputs.emplace_back(row, column);
+}
+
+std::string MemoryDisplay::fullText(int row) const {
+    std::string line;
+    for (int column = 1; column <= columns_; ++column) {
+        line += static_cast<char>(cell(row, column).code);
+    }
+    return line;
+}
+
+std::string MemoryDisplay::text(int row) const {
+    std::string line = fullText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+void MemoryDisplay::fill(int row, std::string_view text, std::uint8_t attribute) {
+    checkRows(row, row, "fill");
+    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(columns_));
+    for (std::size_t i = 0; i < count; ++i) {
+        at(row, static_cast<int>(i) + 1) = {static_cast<std::uint8_t>(text[i]), attribute};
+    }
+}
+
+bool MemoryDisplay::rowIsBlank(int row, std::uint8_t attribute) const {
+    for (int column = 1; column <= columns_; ++column) {
+        const Cell& c = cell(row, column);
+        if (c.code != ' ' || c.attribute != attribute) return false;
+    }
+    return true;
+}
+
+std::string MemoryDisplay::dump() const {
+    std::string out;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "cursor %d,%d %s shape %04X\n", cursorRow, cursorColumn,
+                  cursorVisible ? "shown" : "hidden", cursorShape);
+    out += buffer;
+    for (int row = 1; row <= rows_; ++row) {
+        if (rowIsBlank(row, 7)) continue;
+        std::snprintf(buffer, sizeof buffer, "%2d |", row);
+        out += buffer;
+        for (int column = 1; column <= columns_; ++column) {
+            const std::uint8_t code = cell(row, column).code;
+            out += code >= 32 && code < 127 ? static_cast<char>(code) : '?';
+        }
+        out += "|\n   |";
+        // One hexadecimal digit per cell for attributes 0..15, '*' for the others.
+        for (int column = 1; column <= columns_; ++column) {
+            const std::uint8_t attribute = cell(row, column).attribute;
+            out += attribute < 16 ? "0123456789ABCDEF"[attribute] : '*';
+        }
+        out += "|\n";
+    }
+    return out;
+}
+
+}  // namespace fakes

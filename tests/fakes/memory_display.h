@@ -1,0 +1,88 @@
+#pragma once
+// A display in memory: a grid of cells (character code and attribute), the terminal cursor, and
+// counts of the calls that matter to the tests. A call outside the grid throws std::logic_error.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace fakes {
+
+class MemoryDisplay : public platform::Display {
+public:
+    struct Cell {
+        std::uint8_t code = ' ';
+        std::uint8_t attribute = 7;
+    };
+
+    // A blank grid; the cursor at row 1, column 1, visible, in the usual shape.
+    explicit MemoryDisplay(int columns = 80, int rows = 25);
+
+    // What query() reports; empty makes it fail.
+    std::optional<platform::DisplayState> reported;
+
+    std::optional<platform::DisplayState> query() override { return reported; }
+    void putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) override;
+    void scrollUp(int top, int bottom, std::uint8_t fillAttribute) override;
+    void blank(int top, int bottom, std::uint8_t fillAttribute) override;
+    void showCursor(int row, int column, platform::CursorShape shape) override;
+    void hideCursor() override { cursorVisible = false; }
+    void bell() override { ++bells; }
+    void loadPalette() override { ++paletteLoads; }
+    void prepareDirectOutput(int row, int column) override;
+    void flush() override { ++flushes; }
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    const Cell& cell(int row, int column) const;
+    // The characters of one row, trailing blanks dropped.
+    std::string text(int row) const;
+    // The characters of one row as they are, all columns.
+    std::string fullText(int row) const;
+    // Writes text into a row with one attribute, as a test's starting screen.
+    void fill(int row, std::string_view text, std::uint8_t attribute = 7);
+    // Whether every cell of the row is a blank with this attribute.
+    bool rowIsBlank(int row, std::uint8_t attribute) const;
+    // Every row that is not blank in attribute 7, with its attributes, and the cursor: for test
+    // failures.
+    std::string dump() const;
+
+    int cursorRow = 1;
+    int cursorColumn = 1;
+    platform::CursorShape cursorShape = 0x0607;
+    bool cursorVisible = true;
+
+    int putRuns = 0;
+    int scrolls = 0;
+    int blanks = 0;
+    int bells = 0;
+    int paletteLoads = 0;
+    int flushes = 0;
+    int showCursors = 0;
+    std::vector<std::pair<int, int>> directOutputs;  // row, column of each prepareDirectOutput
+    struct Run {
+        int row;
+        int column;
+        std::string bytes;
+        friend bool operator==(const Run&, const Run&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const Run& r) {
+            return out << r.row << "," << r.column << " \"" << r.bytes << "\"";
+        }
+    };
+    std::vector<Run> runs;  // every putRun, in order
+
+private:
+    Cell& at(int row, int column);
+    void checkRows(int top, int bottom, const char* what) const;
+
+    int columns_;
+    int rows_;
+    std::vector<Cell> cells;
+};
+
+}  // namespace fakes

@@ -1,1 +1,0 @@
-// Placeholder so the fakes library is never empty.

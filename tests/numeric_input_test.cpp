@@ -1,0 +1,158 @@
+#include "console/numeric_input.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "console/line_editor.h"
+#include "console/text_screen.h"
+#include "fakes/console_rig.h"
+
+namespace {
+
+using console::InputRequest;
+using fakes::ConsoleRig;
+
+const InputRequest dialogue{console::singleValueRequestBytes};
+
+float input(ConsoleRig& rig, std::string_view prompt, const InputRequest& request = dialogue) {
+    return console::inputNumber(rig.screen, rig.editor, rig.run, prompt, request);
+}
+
+// Clears the screen and moves to row.
+void startAt(ConsoleRig& rig, int row) {
+    rig.screen.clearScreen();
+    for (int r = 1; r < row; ++r) rig.screen.newLine();
+}
+
+TEST(InputRequest, dialogueBytes) {
+    EXPECT_EQ(dialogue.itemCount(), 1u);
+    EXPECT_TRUE(dialogue.noQuestionMark());
+    EXPECT_FALSE(dialogue.stayOnLine());
+    EXPECT_EQ(dialogue.typeCode(0), 4);
+}
+
+TEST(InputNumber, acceptedLineLeavesTheCursorBelowIt) {
+    ConsoleRig rig;
+    startAt(rig, 10);
+    rig.keyboard.type("15\r");
+    EXPECT_EQ(input(rig, "Gradi: "), 15.0f);
+    EXPECT_EQ(rig.display.text(10), "Gradi: 15");
+    EXPECT_EQ(rig.screen.cursorRow(), 11);
+    EXPECT_EQ(rig.screen.cursorColumn(), 1);
+    EXPECT_FALSE(rig.run.errorTrapSet());
+}
+
+TEST(InputNumber, emptyLineIsZero) {
+    ConsoleRig rig;
+    startAt(rig, 1);
+    rig.keyboard.type("\r");
+    EXPECT_EQ(input(rig, ""), 0.0f);
+    EXPECT_EQ(rig.screen.cursorRow(), 2);
+}
+
+TEST(InputNumber, questionMarkAndStayOnLineFlags) {
+    const std::uint8_t questionBytes[] = {2, 0, 0, 4};
+    const std::uint8_t stayBytes[] = {2, 0, 3, 4};
+    ConsoleRig rig;
+    startAt(rig, 3);
+    rig.keyboard.type("7\r").type("8\r");
+    EXPECT_EQ(input(rig, "A", InputRequest(questionBytes)), 7.0f);
+    EXPECT_EQ(rig.display.text(3), "A? 7");
+    EXPECT_EQ(input(rig, "B", InputRequest(stayBytes)), 8.0f);
+    EXPECT_EQ(rig.display.text(4), "B8");
+    EXPECT_EQ(rig.screen.cursorRow(), 4);
+    EXPECT_EQ(rig.screen.cursorColumn(), 3);
+}
+
+TEST(InputNumber, twoValuesOnOneLine) {
+    const std::uint8_t bytes[] = {3, 0, 1, 4, 4};
+    ConsoleRig rig;
+    startAt(rig, 1);
+    rig.keyboard.type("1,2,3\r").type("4 , 5\r");
+    float values[2] = {};
+    console::inputValues(rig.screen, rig.editor, rig.run, "", InputRequest(bytes), values);
+    EXPECT_EQ(values[0], 4.0f);
+    EXPECT_EQ(values[1], 5.0f);
+    EXPECT_EQ(rig.display.text(3), "Redo from start");
+}
+
+TEST(InputNumber, wrongEntriesTwiceInARow) {
+    struct Case {
+        const char* typed;
+        const char* message;  // empty: the redo alone
+    };
+    const Case cases[] = {
+        {"abc", ""}, {"12,5", ""}, {"1E39", "Overflow"}, {"1.5%", "Type mismatch"}};
+    for (const Case& first : cases) {
+        for (const Case& second : cases) {
+            SCOPED_TRACE(std::string(first.typed) + " then " + second.typed);
+            ConsoleRig rig;
+            startAt(rig, 10);
+            rig.keyboard.type(first.typed).type("\r").type(second.typed).type("\r").type("42\r");
+            EXPECT_EQ(input(rig, "Primi: "), 42.0f);
+            int row = 10;
+            for (const Case& wrong : {first, second}) {
+                EXPECT_EQ(rig.display.text(row++), std::string("Primi: ") + wrong.typed);
+                EXPECT_EQ(rig.display.text(row++), "");
+                if (*wrong.message) {
+                    EXPECT_EQ(rig.display.text(row++), wrong.message);
+                }
+                EXPECT_EQ(rig.display.text(row++), "Redo from start");
+            }
+            EXPECT_EQ(rig.display.text(row), "Primi: 42") << rig.display.dump();
+            EXPECT_EQ(rig.screen.cursorRow(), row + 1);
+            EXPECT_FALSE(rig.run.errorTrapSet());
+        }
+    }
+}
+
+TEST(InputNumber, redirectedOutputWritesTheTranscriptAndMovesTheScreen) {
+    ConsoleRig rig(80, 25, {.input = false, .output = true});
+    startAt(rig, 1);
+    rig.keyboard.type("x\r").type("5\r");
+    EXPECT_EQ(input(rig, "N: "), 5.0f);
+    EXPECT_EQ(rig.host.output, "N: x\r\n\r\nRedo from start\r\nN: 5\r\n");
+    // The screen showed the echo; each line break reached it too.
+    EXPECT_EQ(rig.display.text(1), "x");
+    EXPECT_EQ(rig.display.text(2), "5");
+    EXPECT_EQ(rig.screen.cursorRow(), 3);
+}
+
+TEST(InputNumber, redirectedInputAndOutput) {
+    ConsoleRig rig(80, 25, {.input = true, .output = true});
+    rig.setInput("15\r\n0\n");
+    startAt(rig, 1);
+    EXPECT_EQ(input(rig, "A: "), 15.0f);
+    EXPECT_EQ(input(rig, "B: "), 0.0f);
+    EXPECT_EQ(rig.host.output, "A: 15\r\nB: 0\r\n");
+    EXPECT_EQ(rig.display.putRuns, 0);
+    try {
+        input(rig, "C: ");
+        ADD_FAILURE() << "no end of input";
+    } catch (const runtime::ProgramEnd& e) {
+        EXPECT_EQ(e.kind, runtime::EndKind::runtimeError);
+        EXPECT_EQ(e.code, 62);
+    }
+    EXPECT_EQ(rig.host.output, "A: 15\r\nB: 0\r\nC: ");
+}
+
+TEST(InputNumber, megabyteLineWithoutEndEndsInError62) {
+    ConsoleRig rig(80, 25, {.input = true, .output = true});
+    rig.setInput(std::string(1 << 20, '9'));
+    startAt(rig, 1);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        input(rig, "");
+        ADD_FAILURE() << "no end of input";
+    } catch (const runtime::ProgramEnd& e) {
+        EXPECT_EQ(e.code, 62);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(rig.editor.length(), 240u);  // 16 at a time: every batch after the 15th is refused
+    EXPECT_EQ(rig.host.inputRead, rig.inputBytes.size());
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+#include "console/text_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fakes/console_rig.h"
+
+namespace {
+
+using fakes::ConsoleRig;
+
+// Puts the screen cursor at row, column the way the dialogue would reach it: from row 1 by line
+// ends and blanks.
+void moveTo(ConsoleRig& rig, int row, int column) {
+    rig.screen.clearScreen();
+    for (int r = 1; r < row; ++r) rig.screen.newLine();
+    rig.screen.putText(std::string(static_cast<std::size_t>(column - 1), ' '));
+}
+
+TEST(OpenConsole, takesSizeAndCursorFromTheDisplay) {
+    struct Case {
+        const char* name;
+        platform::DisplayState reported;
+        int columns, rows, cursorRow, cursorColumn;
+        bool scrollOnFirstUse;
+    };
+    const Case cases[] = {
+        {"80x25", {80, 25, 5, 10, 0x0607}, 80, 25, 5, 10, false},
+        {"40 columns", {40, 25, 1, 1, 0x0607}, 40, 25, 1, 1, false},
+        {"any other width is 80", {132, 50, 3, 7, 0x0607}, 80, 50, 3, 7, false},
+        {"cursor on the last row", {80, 25, 25, 4, 0x0607}, 80, 25, 24, 4, true},
+        {"80x24", {80, 24, 24, 1, 0x0607}, 80, 24, 23, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes::MemoryDisplay display(c.reported.columns, c.reported.rows);
+        display.reported = c.reported;
+        display.fill(c.rows, "last row");
+        fakes::CaptureHost host;
+        runtime::RunState run;
+        console::TextScreen screen(display, host, run);
+        ASSERT_TRUE(screen.openConsole());
+        EXPECT_EQ(screen.columns(), c.columns);
+        EXPECT_EQ(screen.rows(), c.rows);
+        EXPECT_EQ(screen.windowBottom(), c.rows - 1);
+        EXPECT_EQ(screen.cursorRow(), c.cursorRow);
+        EXPECT_EQ(screen.cursorColumn(), c.cursorColumn);
+        EXPECT_EQ(screen.attribute(), 7);
+        EXPECT_EQ(display.scrolls + display.blanks + display.putRuns + display.paletteLoads, 0);
+        EXPECT_FALSE(screen.screenUsed());
+
+        screen.putText("x");
+        screen.putText("y");
+        EXPECT_TRUE(screen.screenUsed());
+        EXPECT_EQ(display.paletteLoads, 1);
+        EXPECT_EQ(display.scrolls, c.scrollOnFirstUse ? 1 : 0);
+        EXPECT_EQ(display.text(c.rows), "last row");
+    }
+}
+
+TEST(OpenConsole, failsWhenTheDisplayCannotTell) {
+    fakes::MemoryDisplay display;
+    display.reported.reset();
+    fakes::CaptureHost host;
+    runtime::RunState run;
+    console::TextScreen screen(display, host, run);
+    EXPECT_FALSE(screen.openConsole());
+}
+
+TEST(ClearScreen, blanksEveryRowInTheCurrentAttribute) {
+    ConsoleRig rig;
+    for (int row = 1; row <= 25; ++row) rig.display.fill(row, "old text");
+    rig.screen.putText("abc");
+    rig.screen.setForeground(14);
+    rig.screen.clearScreen();
+    for (int row = 1; row <= 25; ++row) EXPECT_TRUE(rig.display.rowIsBlank(row, 14)) << row;
+    EXPECT_EQ(rig.screen.cursorRow(), 1);
+    EXPECT_EQ(rig.screen.cursorColumn(), 1);
+    EXPECT_TRUE(rig.host.output.empty());
+}
+
+TEST(SetForeground, givesTheAttributeOrRaisesError5) {
+    struct Case {
+        std::int16_t n;
+        int attribute;  // -1: error 5
+    };
+    const Case cases[] = {{0, 0},    {7, 7},    {14, 14}, {15, 15},
+                          {16, 128}, {31, 143}, {32, -1}, {-1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        ConsoleRig rig;
+        rig.screen.setForeground(3);
+        if (c.attribute < 0) {
+            try {
+                rig.screen.setForeground(c.n);
+                ADD_FAILURE() << "no error";
+            } catch (const runtime::ProgramEnd& end) {
+                EXPECT_EQ(end.kind, runtime::EndKind::runtimeError);
+                EXPECT_EQ(end.code, 5);
+            }
+            EXPECT_EQ(rig.screen.foreground(), 3);
+            EXPECT_EQ(rig.screen.attribute(), 3);
+        } else {
+            rig.screen.setForeground(c.n);
+            EXPECT_EQ(rig.screen.foreground(), c.n);
+            EXPECT_EQ(rig.screen.attribute(), c.attribute);
+        }
+    }
+}
+
+TEST(PutChar, controlTable) {
+    struct Case {
+        const char* name;
+        int row, column;  // where the cursor stands first
+        std::uint8_t code;
+        int toRow, toColumn;
+    };
+    const Case cases[] = {
+        {"bell", 5, 10, 7, 5, 10},
+        {"tab from 1", 5, 1, 9, 5, 9},
+        {"tab from 9", 5, 9, 9, 5, 17},
+        {"tab from 12", 5, 12, 9, 5, 17},
+        {"tab to the last stop", 5, 75, 9, 5, 81},
+        {"tab from a full line", 5, 81, 9, 6, 9},
+        {"line feed", 5, 10, 10, 6, 1},
+        {"carriage return", 5, 10, 13, 6, 1},
+        {"home", 5, 10, 11, 1, 1},
+        {"form feed clears", 5, 10, 12, 1, 1},
+        {"right", 5, 10, 28, 5, 11},
+        {"right from the last column", 5, 80, 28, 6, 1},
+        {"right on the window's bottom row", 24, 80, 28, 24, 80},
+        {"left", 5, 10, 29, 5, 9},
+        {"left from column 1", 5, 1, 29, 4, 80},
+        {"left at the window's top", 1, 1, 29, 1, 1},
+        {"up", 5, 10, 30, 4, 10},
+        {"up at the top", 1, 10, 30, 1, 10},
+        {"down", 5, 10, 31, 6, 10},
+        {"down at the bottom", 24, 10, 31, 24, 10},
+        {"backspace shows its glyph", 5, 10, 8, 5, 11},
+        {"code 0 shows its glyph", 5, 10, 0, 5, 11},
+        {"code 27 shows its glyph", 5, 10, 27, 5, 11},
+        {"code 127 is printable", 5, 10, 127, 5, 11},
+        {"code 255 is printable", 5, 10, 255, 5, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleRig rig;
+        moveTo(rig, c.row, c.column);
+        rig.display.fill(12, "row twelve");
+        const int bells = rig.display.bells;
+        rig.screen.putChar(c.code);
+        EXPECT_EQ(rig.screen.cursorRow(), c.toRow);
+        EXPECT_EQ(rig.screen.cursorColumn(), c.toColumn);
+        EXPECT_EQ(rig.display.bells - bells, c.code == 7 ? 1 : 0);
+        EXPECT_EQ(rig.display.text(12).empty(), c.code == 12);
+        if (std::string_view(c.name).find("glyph") != std::string_view::npos) {
+            EXPECT_EQ(rig.display.cell(c.row, c.column).code, c.code);
+        }
+    }
+}
+
+TEST(PutChar, tabWritesBlanksOnThe40ColumnScreen) {
+    ConsoleRig rig(40, 25);
+    moveTo(rig, 3, 35);
+    rig.screen.putChar(9);
+    EXPECT_EQ(rig.screen.cursorColumn(), 41);
+    rig.screen.putChar('x');
+    EXPECT_EQ(rig.display.cell(4, 1).code, 'x');
+}
+
+TEST(PutText, fullRowWrapsBeforeTheNextCharacter) {
+    ConsoleRig rig;
+    rig.screen.clearScreen();
+    rig.screen.putText(std::string(80, 'a'));
+    EXPECT_EQ(rig.screen.cursorRow(), 1);
+    EXPECT_EQ(rig.screen.cursorColumn(), 81);
+    rig.screen.putText("b");
+    EXPECT_EQ(rig.display.text(1), std::string(80, 'a'));
+    EXPECT_EQ(rig.display.text(2), "b");
+    EXPECT_EQ(rig.screen.cursorColumn(), 2);
+}
+
+TEST(PutText, printableRunsGoToTheDisplayOnePerRow) {
+    ConsoleRig rig;
+    rig.screen.clearScreen();
+    rig.display.runs.clear();
+    rig.screen.putText("Gradi di arco");
+    rig.screen.putText(std::string(75, 'x'));  // columns 14 to 80 and 1 to 8 of the next row
+    rig.screen.putText("a\tb");
+    using Run = fakes::MemoryDisplay::Run;
+    const std::vector<Run> expected = {{1, 1, "Gradi di arco"},     {1, 14, std::string(67, 'x')},
+                                       {2, 1, std::string(8, 'x')}, {2, 9, "a"},
+                                       {2, 10, "       "},          {2, 17, "b"}};
+    EXPECT_EQ(rig.display.runs, expected);
+}
+
+TEST(NewLine, scrollsTheWindowAndLeavesTheLastRowAlone) {
+    ConsoleRig rig;
+    moveTo(rig, 24, 1);
+    rig.display.fill(25, "last row", 3);
+    for (int row = 1; row <= 24; ++row) rig.display.fill(row, "row " + std::to_string(row));
+    rig.screen.setForeground(14);
+    rig.screen.newLine();
+    for (int row = 1; row <= 23; ++row)
+        EXPECT_EQ(rig.display.text(row), "row " + std::to_string(row + 1));
+    EXPECT_TRUE(rig.display.rowIsBlank(24, 14));
+    EXPECT_EQ(rig.display.text(25), "last row");
+    EXPECT_EQ(rig.display.cell(25, 1).attribute, 3);
+    EXPECT_EQ(rig.screen.cursorRow(), 24);
+    EXPECT_EQ(rig.screen.cursorColumn(), 1);
+}
+
+TEST(TerminalCursor, hiddenWhileDrawingAndGivenBackAtTheEnd) {
+    ConsoleRig rig;
+    EXPECT_TRUE(rig.display.cursorVisible);
+    rig.screen.restoreConsole();  // the screen was never used: nothing happens
+    EXPECT_EQ(rig.display.showCursors, 0);
+
+    rig.display.reported->cursorShape = 0x0D0E;
+    rig.screen.openConsole();
+    rig.screen.putText("abc");
+    EXPECT_FALSE(rig.display.cursorVisible);
+    rig.screen.restoreConsole();
+    EXPECT_TRUE(rig.display.cursorVisible);
+    EXPECT_EQ(rig.display.cursorRow, 1);
+    EXPECT_EQ(rig.display.cursorColumn, 4);
+    EXPECT_EQ(rig.display.cursorShape, 0x0D0E);
+}
+
+TEST(ByteStream, redirectedOutputGoesToStandardOutputOnly) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string bytes;
+        int streamColumn;
+    };
+    const Case cases[] = {
+        {"printable", "ab", "ab", 3},
+        {"code 0 dropped", std::string("a\0b", 3), "ab", 3},
+        {"line feed and return are CR LF", "a\nb\r", "a\r\nb\r\n", 1},
+        {"tab stops", "\t", "\t", 9},
+        {"tab from 9", "12345678\t", "12345678\t", 17},
+        {"tab from 12", "12345678abc\t", "12345678abc\t", 17},
+        {"home and form feed",
+         "ab\x0b"
+         "cd\x0c",
+         "ab\x0b"
+         "cd\x0c",
+         1},
+        {"controls are bytes", "\x07\x1c\x08", "\x07\x1c\x08", 4},
+        {"no wrap", std::string(100, 'x'), std::string(100, 'x'), 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleRig rig(80, 25, {.input = false, .output = true});
+        rig.screen.putText(c.text);
+        EXPECT_EQ(rig.host.output, c.bytes);
+        EXPECT_EQ(rig.host.writes, 1);
+        EXPECT_EQ(rig.screen.streamColumn(), c.streamColumn);
+        EXPECT_FALSE(rig.screen.screenUsed());
+        EXPECT_EQ(rig.display.putRuns + rig.display.bells, 0);
+    }
+}
+
+TEST(ByteStream, clearAndColourStillActOnTheScreen) {
+    ConsoleRig rig(80, 25, {.input = true, .output = true});
+    rig.screen.setForeground(14);
+    rig.screen.clearScreen();
+    EXPECT_TRUE(rig.display.rowIsBlank(25, 14));
+    rig.screen.newLine();
+    EXPECT_EQ(rig.host.output, "\r\n");
+    EXPECT_EQ(rig.screen.cursorRow(), 1);
+    rig.screen.newLineOnScreen();
+    EXPECT_EQ(rig.screen.cursorRow(), 2);
+}
+
+TEST(StepCursorLeft, staysInsideTheTextWindow) {
+    struct Case {
+        int row, column, toRow, toColumn;
+    };
+    const Case cases[] = {
+        {5, 10, 5, 9}, {5, 1, 4, 80}, {5, 81, 5, 80}, {1, 1, 1, 1}, {1, 81, 1, 80}};
+    for (const Case& c : cases) {
+        ConsoleRig rig;
+        moveTo(rig, c.row, c.column);
+        rig.screen.stepCursorLeft();
+        EXPECT_EQ(rig.screen.cursorRow(), c.toRow) << c.row << "," << c.column;
+        EXPECT_EQ(rig.screen.cursorColumn(), c.toColumn) << c.row << "," << c.column;
+    }
+}
+
+TEST(KeyLine, clearScreenDrawsTheShownKeyLineAgain) {
+    ConsoleRig rig(40, 25);
+    rig.screen.clearScreen();
+    rig.screen.toggleKeyLine();
+    EXPECT_EQ(rig.display.fullText(25), "1       2       3       4       5       ");
+    rig.screen.setForeground(14);
+    rig.screen.clearScreen();
+    EXPECT_EQ(rig.display.text(25), "1       2       3       4       5");
+    EXPECT_EQ(rig.display.cell(25, 1).attribute, 14);
+    rig.screen.restoreConsole();
+    EXPECT_FALSE(rig.screen.keyLineShown());
+    EXPECT_TRUE(rig.display.rowIsBlank(25, 14));
+}
+
+}  // namespace
