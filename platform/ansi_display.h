@@ -61,6 +61,7 @@ struct TerminalTraits {
     bool trueColour = false;            // 24-bit SGR colours with the standard palette's values
     bool backgroundColourErase = true;  // erasing and scrolling fill with the current background
     CursorShapeControl shapes = CursorShapeControl::none;
+    bool linuxConsole = false;  // TERM=linux: its keypad sends its own SS3 forms
 
     // From TERM, COLORTERM and the locale (LC_ALL, LC_CTYPE, LANG); null values count as unset.
     static TerminalTraits fromEnvironment(const char* term, const char* colorTerm,

@@ -36,6 +36,9 @@ public:
     // answer or the timeout; the keys that come meanwhile wait in the type-ahead in order.
     std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) override;
 
+    // On the Linux console its keypad's SS3 l Q R S are + / * - (TerminalTraits::linuxConsole).
+    void linuxKeypad(bool on) { decoder.linuxKeypad(on); }
+
     // Called whenever a wait is cut short by a signal, before it goes on; the run's signal
     // handling hooks in here (redraw after a continue, say). It may throw to end the run.
     void setInterruptHook(std::function<void()> hook) { interruptHook = std::move(hook); }

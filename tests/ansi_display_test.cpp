@@ -463,6 +463,7 @@ TEST(AnsiDisplayTest, traitsComeFromTermColortermAndLocale) {
         EXPECT_EQ(traits.backgroundColourErase, c.erase) << name;
         EXPECT_EQ(traits.shapes, c.shapes) << name;
         EXPECT_TRUE(traits.utf8);
+        EXPECT_EQ(traits.linuxConsole, c.shapes == CursorShapeControl::linuxVt) << name;
     }
 }
 
