@@ -3,7 +3,8 @@
 // Every sequence this file sends (CSI = ESC [):
 //   CSI r ; c H        place the cursor (CUP)
 //   CSI t ; b r        scroll region over rows t..b (DECSTBM); homes the cursor
-//   CSI r              whole-screen scroll region again, at the end
+//   CSI r              whole-screen scroll region again, before bytes written straight and
+//                      at the end
 //   ESC 7, ESC 8       save and restore the cursor around that CSI r when the end position is not
 //                      known (DECSC, DECRC)
 //   LF                 at the region's bottom row: scrolls the region up by one
@@ -234,7 +235,9 @@ void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     const int shownBottom = std::min(bottom, visibleRows());
     if (top > shownBottom) return;
     if (top == shownBottom) return drawRowFromCells(top);
-    if (!regionValid || regionTop != top || regionBottom != bottom) setRegion(top, bottom);
+    if (!regionSet || !regionValid || regionTop != top || regionBottom != bottom) {
+        setRegion(top, bottom);
+    }
     moveTo(shownBottom, 1);
     useAttribute(fillAttribute);
     pending += '\n';  // at the region's bottom row: the region moves up, the cursor stays
@@ -290,6 +293,14 @@ void AnsiDisplay::loadPalette() {}
 
 void AnsiDisplay::prepareDirectOutput(int row, int column) {
     checkResize();
+    if (regionSet) {
+        // Bytes written straight scroll the whole terminal at its last row, as on a terminal
+        // left alone; the scroll region comes back with the next scroll.
+        pending += "\x1b[r";
+        regionSet = false;
+        regionValid = false;
+        terminalCursor = CellPosition{1, 1};
+    }
     const CellPosition at{std::min(row, visibleRows()),
                           std::min({column, columns, visibleColumns()})};
     moveTo(at.row, at.column);
@@ -361,11 +372,7 @@ std::string AnsiDisplay::restoreBytes() const {
 void AnsiDisplay::beginDrawing() {
     checkResize();
     if (!modesSent) sendModes();
-    if (!regionSet) {
-        setRegion(1, rows - 1);
-    } else if (!regionValid) {
-        setRegion(regionTop, regionBottom);
-    }
+    if (regionSet && !regionValid) setRegion(regionTop, regionBottom);
 }
 
 void AnsiDisplay::sendModes() {
