@@ -38,6 +38,15 @@ constexpr KeySequence linuxFunction(char final, KeyPress key) {
 using modifier::ctrl;
 using modifier::shift;
 
+// Some byte strings mean different keys on different terminals; each decodes to one key:
+// - SS3 C and SS3 D are Right and Left (application cursor mode, the mode of the run), although
+//   PuTTY sends them for Ctrl-Right and Ctrl-Left in normal mode (in application mode it sends
+//   CSI C and CSI D for those, so PuTTY has no word moves during the run).
+// - CSI H and CSI 1~ are Home; st sends them for Ctrl-Home too, having none of its own.
+// - CSI A and CSI B are Up and Down; PuTTY's Shift-Up and Shift-Down are the same keys on a PC.
+// - CSI 23~ and CSI 24~ are F11 and F12, also VT220-style Shift-F1 and Shift-F2 (below).
+// - CSI 1;2R and CSI 1;5R are Shift-F3 and Ctrl-F3 unless the decoder expects a cursor report.
+// - LF, which tmux sends for keypad Enter outside keypad-transmit mode, stays Ctrl-J.
 constexpr KeySequence sequences[] = {
     // Cursor keys in normal cursor mode (xterm family, rxvt, Linux console, tmux, screen), and
     // CSI 1;m x with a modifier.
