@@ -1,0 +1,56 @@
+#include "runtime/runtime_error.h"
+
+#include "runtime/message_table.h"
+#include "runtime/run_state.h"
+
+namespace runtime {
+namespace {
+
+constexpr std::uint16_t errorEntryBase = 0x1000;
+constexpr std::uint16_t unprintableError = 0x10FF;
+constexpr std::uint16_t firstLocationlessCode = 0x9800;
+constexpr std::uint16_t firstRunOnCode = 0x9400;  // the message runs on into the module name
+constexpr std::uint16_t fatalEntryBase = 0x9A00;
+constexpr std::uint16_t fatalLeadIn = 0x9AFF;
+
+std::string_view entry(std::uint16_t id) {
+    return findMessage(id).value_or(std::string_view{});
+}
+
+void appendHex4(std::string& out, std::uint16_t value) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
+}
+
+}  // namespace
+
+std::string messageText(std::uint16_t code) {
+    const std::uint16_t id =
+        code >= 1 && code <= 255 ? static_cast<std::uint16_t>(errorEntryBase + code) : code;
+    if (auto text = findMessage(id)) return std::string(*text);
+    return std::string(entry(unprintableError));
+}
+
+std::string reportText(std::uint16_t code, std::uint16_t offset) {
+    std::string out = "\r\n";
+    out += messageText(code);
+    if (code < firstLocationlessCode) {
+        if (code < firstRunOnCode) out += entry(0x8008);  // " in "
+        out += entry(0x800B);                             // "module "
+        out.append(moduleName, sizeof moduleName);
+        out += entry(0x800C);  // " at address "
+        appendHex4(out, moduleCodeArea);
+        out += ':';
+        appendHex4(out, offset);
+    }
+    out += "\r\n";
+    return out;
+}
+
+std::string fatalText(std::uint8_t n) {
+    std::string out(entry(fatalLeadIn));
+    out += messageText(static_cast<std::uint16_t>(fatalEntryBase + n));
+    return out;
+}
+
+}  // namespace runtime
