@@ -377,14 +377,16 @@ TEST(PtyProgramEditing, refusedLineAsksAgainBelow) {
 TEST(PtyProgramEditing, lineLongerThanItsRowGoesOnBelow) {
     auto s = startProgram();
     ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
-    const std::string digits(60, '1');
-    s->type(digits);
+    s->type(std::string(59, '0') + "7");
     // The prompt takes 22 columns: 58 digits fit, 2 go on the next row.
-    ASSERT_TRUE(rowBecomes(*s, 11, "11"));
-    EXPECT_EQ(s->row(10), degreesPrompt + " " + std::string(58, '1'));
+    ASSERT_TRUE(rowBecomes(*s, 11, "07"));
+    EXPECT_EQ(s->row(10), degreesPrompt + " " + std::string(58, '0'));
     EXPECT_TRUE(cursorBecomes(*s, 11, 3));
     s->type("\r");
     ASSERT_TRUE(rowBecomes(*s, 12, minutesPrompt));
+    s->type("0\r0\r");
+    ASSERT_TRUE(rowBecomes(*s, 21, closingPrompt));  // one row lower than usual
+    EXPECT_EQ(s->row(18), "          0 Ore    28 Min.   0 Sec.");
 }
 
 TEST(PtyProgramRedirection, outputToAFileWhileKeysComeFromTheTerminal) {
