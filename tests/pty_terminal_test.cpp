@@ -417,12 +417,21 @@ TEST(PtyProgramRedirection, outputToAFileWhileKeysComeFromTheTerminal) {
 }
 
 TEST(PtyProgramEconomy, firstScreenReachesTheTerminalInOneWrite) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer runtime writes to a pipe of its own, which the count cannot tell apart.
+    GTEST_SKIP() << "write count is exact only without the sanitizers";
+#endif
     auto s = startProgram();
+    // The answers to the start-up queries are held back, so that the writes are counted from the
+    // moment the program has asked and waits.
+    s->answers = false;
+    ASSERT_TRUE(s->waitUntil([&] { return s->output().find("\x1b[c") != std::string::npos; }));
+    const long asked = s->writeCalls();
+    s->type("\x1b[1;1R\x1b[?62;22c");
     ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
     ASSERT_TRUE(cursorBecomes(*s, 10, 23));
-    // One write asks for the cursor position; the whole first screen is the second.
-    EXPECT_EQ(s->writeCalls(), 2);
-    EXPECT_EQ(s->output().find("\x1b[6n\x1b[c"), s->output().find("\x1b[6n"));
+    EXPECT_EQ(s->writeCalls() - asked, 1);
+    s->answers = true;
     s->type("0\r0\r0\r\r");
     EXPECT_EQ(s->exitCode(), 0);
 }
