@@ -201,6 +201,7 @@ std::optional<DisplayState> AnsiDisplay::query() {
     if (reporter && !gone) {
         // The device attributes come back from every terminal, so their answer ends the wait
         // where the position query is not understood.
+        reporter->prepareForReport();
         sendModes();
         pending += "\x1b[6n\x1b[c";
         flush();

@@ -44,6 +44,8 @@ public:
 class CursorReporter {
 public:
     virtual ~CursorReporter() = default;
+    // Before the queries go out: the terminal must not echo or hold back the answer.
+    virtual void prepareForReport() = 0;
     // The position in the report, or empty when the device attributes (or the timeout) came first.
     virtual std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) = 0;
 };

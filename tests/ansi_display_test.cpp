@@ -52,6 +52,8 @@ class FixedReporter : public platform::CursorReporter {
 public:
     std::optional<CellPosition> answer;
     std::chrono::milliseconds askedTimeout{0};
+    bool prepared = false;
+    void prepareForReport() override { prepared = true; }
     std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) override {
         askedTimeout = timeout;
         return answer;
@@ -336,6 +338,7 @@ TEST(AnsiDisplayTest, queryTakesSizeAndPositionAndDrawsNothing) {
         EXPECT_EQ(state->cursorShape, AnsiDisplay::startShape);
         EXPECT_EQ(link.all(), runModes + "\x1b[6n\x1b[c");
         EXPECT_EQ(reporter.askedTimeout, AnsiDisplay::reportTimeout);
+        EXPECT_TRUE(reporter.prepared);
     }
 }
 
