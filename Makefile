@@ -22,8 +22,10 @@ test: deps format-check build
 deps:
 	bash scripts/install-test-deps.sh
 
+# Without -Werror: g++ 12 gives false warnings (restrict, maybe-uninitialized) in the standard
+# library's inlined code once the sanitizers instrument it. The release build keeps -Werror.
 sanitize:
-	cmake --preset sanitize $(CMAKE_FLAGS) >/dev/null
+	cmake --preset sanitize -DGEOTIME_WERROR=OFF >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize
 
