@@ -1,0 +1,127 @@
+#include "dialogue/conversion_arithmetic.h"
+
+#include "runtime/float_exceptions.h"
+
+namespace dialogue {
+
+using runtime::Extended;
+using runtime::ExtendedUnit;
+
+namespace {
+
+// The program's constants, each a single.
+constexpr float divisor = 15;         // units of arc to one unit of time, on every level
+constexpr float carryFactor = 60;     // the carry factor and the carry limit
+constexpr float carriedUnit = 1;      // what a carry adds to the next level
+constexpr float secondsScale = 1000;  // the shown seconds keep three decimals
+
+StoreFault faultAt(ExtendedUnit& unit, Store store) {
+    const std::uint16_t error = runtime::floatExceptionError(unit.flags());
+    return error != 0 ? StoreFault{error, store} : StoreFault{};
+}
+
+// Evaluates one stored expression with fresh flags and rounds its result to single once.
+template <class Expression>
+StoreFault storeInto(ExtendedUnit& unit, Store store, float& variable, Expression expression) {
+    unit.clearFlags();
+    variable = unit.toFloat(expression());
+    return faultAt(unit, store);
+}
+
+// value >= 60, with fresh flags; equality counts as reached.
+StoreFault carryReached(ExtendedUnit& unit, Store store, float value, bool& reached) {
+    unit.clearFlags();
+    const runtime::Ordering order =
+        unit.compare(unit.fromFloat(value), unit.fromFloat(carryFactor));
+    reached = order == runtime::Ordering::greater || order == runtime::Ordering::equal;
+    return faultAt(unit, store);
+}
+
+// (value - wholePart(value)) * 60 + next, all in the extended format.
+Extended carriedFraction(ExtendedUnit& unit, float value, float next) {
+    const Extended x = unit.fromFloat(value);
+    const Extended fraction = unit.sub(x, unit.wholePart(x));
+    return unit.add(unit.mul(fraction, unit.fromFloat(carryFactor)), unit.fromFloat(next));
+}
+
+StoreFault carry(ExtendedUnit& unit, Store test, float& value, Store reduced, float& next,
+                 Store increased) {
+    bool reached = false;
+    if (StoreFault f = carryReached(unit, test, value, reached); f || !reached) return f;
+    if (StoreFault f = storeInto(unit, reduced, value, [&] {
+            return unit.sub(unit.fromFloat(value), unit.fromFloat(carryFactor));
+        })) {
+        return f;
+    }
+    return storeInto(unit, increased, next,
+                     [&] { return unit.add(unit.fromFloat(next), unit.fromFloat(carriedUnit)); });
+}
+
+}  // namespace
+
+StoreFault divideByFifteen(ExtendedUnit& unit, ConversionVariables& vars) {
+    struct Division {
+        Store store;
+        float ConversionVariables::*from;
+        float ConversionVariables::*to;
+    };
+    static constexpr Division divisions[] = {
+        {Store::hoursDivided, &ConversionVariables::arcDegrees, &ConversionVariables::timeHours},
+        {Store::minutesDivided, &ConversionVariables::arcMinutes,
+         &ConversionVariables::timeMinutes},
+        {Store::secondsDivided, &ConversionVariables::arcSeconds,
+         &ConversionVariables::timeSeconds},
+    };
+    for (const Division& d : divisions) {
+        if (StoreFault f = storeInto(unit, d.store, vars.*d.to, [&] {
+                return unit.div(unit.fromFloat(vars.*d.from), unit.fromFloat(divisor));
+            })) {
+            return f;
+        }
+    }
+    return {};
+}
+
+StoreFault carryFractions(ExtendedUnit& unit, ConversionVariables& vars) {
+    if (StoreFault f = storeInto(unit, Store::minutesCarried, vars.timeMinutes, [&] {
+            return carriedFraction(unit, vars.timeHours, vars.timeMinutes);
+        })) {
+        return f;
+    }
+    // From the minutes just stored, rounded to single.
+    if (StoreFault f = storeInto(unit, Store::secondsCarried, vars.timeSeconds, [&] {
+            return carriedFraction(unit, vars.timeMinutes, vars.timeSeconds);
+        })) {
+        return f;
+    }
+    if (StoreFault f = storeInto(unit, Store::hoursWhole, vars.timeHours,
+                                 [&] { return unit.wholePart(unit.fromFloat(vars.timeHours)); })) {
+        return f;
+    }
+    return storeInto(unit, Store::minutesWhole, vars.timeMinutes,
+                     [&] { return unit.wholePart(unit.fromFloat(vars.timeMinutes)); });
+}
+
+StoreFault carrySeconds(ExtendedUnit& unit, ConversionVariables& vars) {
+    return carry(unit, Store::secondsCarryTest, vars.timeSeconds, Store::secondsReduced,
+                 vars.timeMinutes, Store::minutesIncreased);
+}
+
+StoreFault carryMinutes(ExtendedUnit& unit, ConversionVariables& vars) {
+    return carry(unit, Store::minutesCarryTest, vars.timeMinutes, Store::minutesReduced,
+                 vars.timeHours, Store::hoursIncreased);
+}
+
+ShownSeconds shownSeconds(ExtendedUnit& unit, float timeSeconds) {
+    ShownSeconds shown;
+    shown.fault = storeInto(unit, Store::secondsShown, shown.value, [&] {
+        const Extended scale = unit.fromFloat(secondsScale);
+        // The product stays extended: rounded to single first, 1.39999998 * 1000 would
+        // become 1400 and show 1.4 instead of 1.399.
+        const Extended thousandths = unit.wholePart(unit.mul(unit.fromFloat(timeSeconds), scale));
+        return unit.div(thousandths, scale);
+    });
+    return shown;
+}
+
+}  // namespace dialogue
