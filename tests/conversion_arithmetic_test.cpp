@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -240,6 +241,70 @@ TEST_P(ConversionArithmeticTest, precisionCasesNeedTheFullSignificand) {
     }
     EXPECT_GT(short53, 0);
     EXPECT_GT(short24, 0);
+}
+
+// The search that found the precision cases, kept for rerunning by hand (about a minute):
+// conversion_arithmetic_test --gtest_also_run_disabled_tests --gtest_filter='*Search*'
+// Both implementations must agree everywhere; the 53-bit variant may differ only where a
+// typed value lies very close to zero, and never on whole-number coordinates.
+TEST(ConversionPrecisionSearch, DISABLED_shortIntermediatesChangeTheLineOnlyNearZero) {
+    if (!runtime::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
+    ExtendedUnit hardware(ExtendedImpl::hardware), software(ExtendedImpl::software);
+    int differ53 = 0, differ24 = 0;
+    auto same = [](Shown a, Shown b) {
+        return bitsOf(a.hours) == bitsOf(b.hours) && bitsOf(a.minutes) == bitsOf(b.minutes) &&
+               bitsOf(a.seconds) == bitsOf(b.seconds);
+    };
+    auto examine = [&](float d, float m, float s, bool nearZero) {
+        const Shown right = convert(hardware, d, m, s).shown;
+        ASSERT_TRUE(same(right, convert(software, d, m, s).shown)) << d << " " << m << " " << s;
+        if (!same(right, convertWithShortIntermediates<double>(d, m, s))) {
+            ASSERT_TRUE(nearZero) << "53 bits differ at " << d << " " << m << " " << s;
+            if (differ53++ < 5) std::printf("53 bits: %.9g %.9g %.9g\n", d, m, s);
+        }
+        if (!same(right, convertWithShortIntermediates<float>(d, m, s))) {
+            if (differ24++ < 5) std::printf("24 bits: %.9g %.9g %.9g\n", d, m, s);
+        }
+    };
+    for (int d = 0; d < 360; d += 7) {  // ordinary whole-number coordinates
+        for (int m = 0; m < 60; ++m) {
+            for (int s = 0; s < 60; ++s) examine(float(d), float(m), float(s), false);
+        }
+    }
+    EXPECT_EQ(differ53, 0);
+    for (int e = 15; e <= 22; ++e) {  // about -k E-e, with tenths of minutes or seconds
+        for (int k = 1; k <= 9; ++k) {
+            const float tiny = -float(k) * std::pow(10.0f, -float(e));
+            for (int tenths = 0; tenths < 600; ++tenths) {
+                for (int s = 0; s < 60; s += 5) {
+                    examine(tiny, float(tenths) / 10, float(s), true);
+                    examine(float(15 * (s / 5)), tiny, float(tenths) / 10, true);
+                }
+            }
+        }
+    }
+    std::printf("53 bits differ %d times, 24 bits %d times\n", differ53, differ24);
+    EXPECT_GT(differ53, 0);
+    EXPECT_GT(differ24, 0);
+}
+
+// Over every single: the divisions by 15 and the shown seconds come out the same with
+// 53-bit intermediates, so only the fraction carries need the full significand.
+TEST(ConversionPrecisionSearch, DISABLED_divisionsAndShownSecondsNeedOnly53Bits) {
+    if (!runtime::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
+    ExtendedUnit unit(ExtendedImpl::hardware);
+    const runtime::Extended fifteen = unit.fromFloat(15);
+    std::uint64_t differ = 0;
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFF; ++bits) {
+        const float x = floatFromBits(static_cast<std::uint32_t>(bits));
+        if (!std::isfinite(x)) continue;
+        const float divided = unit.toFloat(unit.div(unit.fromFloat(x), fifteen));
+        const float shown = dialogue::shownSeconds(unit, x).value;
+        const double wide = double{x};
+        differ += bitsOf(divided) != bitsOf(static_cast<float>(wide / 15));
+        differ += bitsOf(shown) != bitsOf(static_cast<float>(std::floor(wide * 1000) / 1000));
+    }
+    EXPECT_EQ(differ, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothImplementations, ConversionArithmeticTest,
