@@ -257,11 +257,10 @@ float signedZero(bool negative) {
 
     // To double. The value lies between 10^-64 and 10^39: no double overflow or underflow.
     constexpr int toDouble = significandBits - doubleBits;
-    std::uint64_t m = roundOff(significand, toDouble);
+    // m may have rounded up to 2^53, a power of two, which the step to single reads exactly
+    // whatever its drop: no renormalising needed.
+    const std::uint64_t m = roundOff(significand, toDouble);
     e += toDouble;
-    const int carry = static_cast<int>(m >> doubleBits);  // rounded up to 2^53
-    m >>= carry;
-    e += carry;
 
     // To single, gradually underflowing below 2^-126.
     const int drop = std::max(doubleBits - singleBits, singleMinExponent - e);
