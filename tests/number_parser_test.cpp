@@ -671,7 +671,13 @@ TEST(ScanNumberRandom, agreesWithTheExactReference) {
             exponentPart += exponent < 0 ? "-" : (rng() % 2 == 0 ? "+" : "");
             exponentPart += std::to_string(exponent < 0 ? -exponent : exponent);
         }
-        checkAgainstReference(decimalText(sign, mantissa, point, exponentPart, exponent), failures);
+        DecimalText t = decimalText(sign, mantissa, point, exponentPart, exponent);
+        if (rng() % 8 == 0) {  // blanks anywhere inside change nothing
+            for (int b = 0, n = 1 + int(rng() % 3); b < n; ++b) {
+                t.text.insert(rng() % (t.text.size() + 1), 1, rng() % 2 == 0 ? ' ' : '\t');
+            }
+        }
+        checkAgainstReference(t, failures);
     }
     EXPECT_EQ(failures, 0);
 }
