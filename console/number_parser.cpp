@@ -195,7 +195,9 @@ float signedZero(bool negative) {
     return c >> 1;
 }
 
-// digits · 10^exponent to single: once to 64 bits, then to double, then to single.
+// digits · 10^exponent to single: once to 64 bits, then to double, then to single. The first
+// rounding multiplies by a truncated 128-bit power of ten (the Eisel-Lemire scheme, here for a
+// 64-bit result) and settles the rare estimate too close to call by exact comparison.
 [[gnu::always_inline]] inline detail::RoundedSingle convertDecimal(std::uint64_t digits,
                                                                    std::int64_t exponent,
                                                                    bool negative,
