@@ -1,5 +1,9 @@
 #pragma once
 // Reading a number item from a typed line.
+//
+// A line ends at the end of the view or at its first zero byte, whichever comes first, so a
+// whole zero-terminated buffer may be passed. Blanks are space, tab and line feed; from the start
+// of a decimal item to the position returned, carriage return counts as a blank too.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,17 +29,43 @@ struct ScannedNumber {
 };
 
 // Pure: reads one numeric item of line from start on. Raises nothing.
+// requires start <= line.size() (a larger start reads as the end of the line, next = line.size()).
+// Decimal items: digits after the 18th significant one are dropped, not rounded; the value
+// digits × 10^k is rounded once to a 64-bit significand, then to double, then to single, each
+// to nearest with ties to even. Radix items (&H, &O, &): when the digits pass 32 bits, the item
+// ends after the digit that overflows and keeps the low 32 bits of all the digits read; no
+// suffix is read after it.
 ScannedNumber scanNumber(std::string_view line, std::size_t start);
 
 // scanNumber, raising error 6 or 13 through the run state for an outcome that is one.
 ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::size_t start);
 
-// What a typed line gives to a request for one single-precision value.
+// What a typed line gives to a request for one single-precision value: the item is read from
+// index 0 with the error trap set; it is accepted when the end of the line follows it, an error
+// when the trap took error 6 or 13, and a redo otherwise. An empty or blank line gives 0.
 struct LineVerdict {
-    enum Kind : std::uint8_t { accepted, redo, error } kind = redo;
+    enum class Kind : std::uint8_t { accepted, redo, error };
+    Kind kind = Kind::redo;
     float value = 0;          // when accepted
     std::uint16_t error = 0;  // 6 or 13, when error
 };
 LineVerdict judgeSingleValueLine(std::string_view line);
+
+namespace detail {
+
+// The rounding step of the decimal form: digits × 10^exponent (digits < 10^18) to single, with
+// the sign applied. Exposed so that the tests can drive its exact path: when the 128-bit
+// estimate lies within nearBoundary units (of 2^-63 of the 64-bit result's last place) of a
+// rounding boundary, the decision is made by exact integer comparison; nearBoundary must lie in
+// [defaultNearBoundary, 2^62].
+inline constexpr std::uint64_t defaultNearBoundary = 4;
+struct RoundedSingle {
+    float value = 0;
+    bool overflow = false;  // error 6
+};
+RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool negative,
+                              std::uint64_t nearBoundary = defaultNearBoundary);
+
+}  // namespace detail
 
 }  // namespace console

@@ -1,0 +1,48 @@
+// The number text against the C library's and the standard library's general formats of seven
+// digits, over the same 4096 singles. Each iteration formats one of them, in turn, so the time
+// shown is the time per value.
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdio>
+
+#include "bench/bench_inputs.h"
+#include "console/number_text.h"
+
+namespace {
+
+template <typename Format>
+void formatAll(benchmark::State& state, Format format) {
+    const std::vector<float>& values = bench::randomSingles();
+    char text[32];
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(format(values[next], text));
+        benchmark::ClobberMemory();
+        next = (next + 1) % bench::inputCount;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_formatSingle(benchmark::State& state) {
+    formatAll(state, [](float value, char* text) { return console::formatSingle(value, text); });
+}
+
+void BM_snprintf_7G(benchmark::State& state) {
+    formatAll(state, [](float value, char* text) {
+        return std::snprintf(text, 32, "%.7G", static_cast<double>(value));
+    });
+}
+
+void BM_to_chars_7(benchmark::State& state) {
+    formatAll(state, [](float value, char* text) {
+        return std::to_chars(text, text + 32, value, std::chars_format::general, 7).ptr;
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_formatSingle);
+BENCHMARK(BM_snprintf_7G);
+BENCHMARK(BM_to_chars_7);

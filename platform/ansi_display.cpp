@@ -1,0 +1,581 @@
+// The display on a character terminal.
+//
+// Every sequence this file sends (CSI = ESC [):
+//   CSI r ; c H        place the cursor (CUP)
+//   CSI t ; b r        scroll region over rows t..b (DECSTBM); homes the cursor
+//   CSI r              whole-screen scroll region again, at the end
+//   ESC 7, ESC 8       save and restore the cursor around that CSI r when the end position is not
+//                      known (DECSC, DECRC)
+//   LF                 at the region's bottom row: scrolls the region up by one
+//   CSI J, CSI 2K      erase to the end of the screen, erase a row: only where the terminal erases
+//                      in the current background; elsewhere blanks are written as spaces
+//   CSI K              erase the rest of a row right of the model's columns (wider terminals)
+//   CSI ... m          colours: 0 reset, 30-37 and 90-97 foreground, 40-47 background, 5 / 25
+//                      blink on / off, 38;2;r;g;b and 48;2;r;g;b where the terminal has 24-bit
+//                      colour
+//   CSI ? 25 l / h     hide / show the cursor
+//   CSI Ps SP q        cursor shape (DECSCUSR): 3 underline, 1 block, 0 the terminal's default
+//   CSI ? Ps c         the Linux console's shapes: 2 underline, 4 lower half, 0 default
+//   CSI ? 7 l / h      autowrap off for the run / on at the end (DECAWM)
+//   CSI ? 1 h ESC =    keypad transmit on for the run; CSI ? 1 l ESC > at the end
+//   CSI 6 n, CSI c     cursor position and device attributes queries, once at start
+//   BEL                the bell
+// and the glyphs: code page 437 as UTF-8, or ASCII stand-ins; never a control byte.
+
+#include "platform/ansi_display.h"
+
+#include <langinfo.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace platform {
+namespace {
+
+// Unicode of each code page 437 code, the control codes' glyphs included (0 is a blank).
+constexpr char16_t cp437Unicode[256] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
+    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
+    0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B,
+    0x003C, 0x003D, 0x003E, 0x003F, 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053,
+    0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B,
+    0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2,
+    0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
+    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566,
+    0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0,
+    0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
+    0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+char asciiStandIn(std::uint8_t code) {
+    if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
+    return code == 0 ? ' ' : '?';
+}
+
+// A code's glyph; the bytes never include a control byte (0x00-0x1F, 0x7F).
+void appendGlyph(std::string& out, std::uint8_t code, bool utf8) {
+    if (utf8) {
+        appendUtf8(out, cp437Unicode[code]);
+    } else {
+        out.push_back(asciiStandIn(code));
+    }
+}
+
+bool isPlainAscii(std::uint8_t code) {
+    return code >= 0x20 && code < 0x7F;
+}
+
+}  // namespace
+
+namespace {
+
+// PC colour n shows as ANSI colour ansiOrder[n & 7]: the two orders swap red and blue.
+constexpr int ansiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The standard palette's values, for terminals with 24-bit colour.
+constexpr std::uint32_t standardRgb[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+constexpr std::uint8_t blinkBit = 0x80;
+
+int foregroundOf(std::uint8_t attribute) {
+    return attribute & 0x0F;
+}
+int backgroundOf(std::uint8_t attribute) {
+    return (attribute >> 4) & 0x07;
+}
+bool blinks(std::uint8_t attribute) {
+    return (attribute & blinkBit) != 0;
+}
+
+void appendNumber(std::string& out, int n) {
+    out += std::to_string(n);
+}
+
+void appendRgb(std::string& out, int selector, int colour) {
+    const std::uint32_t rgb = standardRgb[colour];
+    out += std::to_string(selector);
+    out += ";2;";
+    out += std::to_string((rgb >> 16) & 0xFF);
+    out += ';';
+    out += std::to_string((rgb >> 8) & 0xFF);
+    out += ';';
+    out += std::to_string(rgb & 0xFF);
+}
+
+void appendForeground(std::string& out, int colour, bool trueColour) {
+    if (trueColour) return appendRgb(out, 38, colour);
+    appendNumber(out, (colour < 8 ? 30 : 90) + ansiOrder[colour & 7]);
+}
+
+void appendBackground(std::string& out, int colour, bool trueColour) {
+    if (trueColour) return appendRgb(out, 48, colour);
+    appendNumber(out, 40 + ansiOrder[colour & 7]);
+}
+
+void appendCup(std::string& out, int row, int column) {
+    out += "\x1b[";
+    appendNumber(out, row);
+    out += ';';
+    appendNumber(out, column);
+    out += 'H';
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool mentionsUtf8(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+}  // namespace
+
+TerminalTraits TerminalTraits::fromEnvironment(const char* term, const char* colorTerm,
+                                               bool localeIsUtf8) {
+    const std::string_view name = term ? term : "";
+    const std::string_view colours = colorTerm ? colorTerm : "";
+    TerminalTraits traits;
+    traits.utf8 = localeIsUtf8;
+    traits.trueColour =
+        equalsIgnoringCase(colours, "truecolor") || equalsIgnoringCase(colours, "24bit");
+    // These erase with the default background, whatever colour is set; so does an unknown one.
+    traits.backgroundColourErase =
+        !(name.empty() || name == "dumb" || startsWith(name, "screen") ||
+          startsWith(name, "tmux") || name.find("kitty") != std::string_view::npos);
+    if (name == "linux") {
+        traits.shapes = CursorShapeControl::linuxVt;
+    } else {
+        for (std::string_view family :
+             {"xterm", "vte", "kitty", "alacritty", "foot", "wezterm", "tmux", "ms-terminal"}) {
+            if (startsWith(name, family)) traits.shapes = CursorShapeControl::decscusr;
+        }
+    }
+    return traits;
+}
+
+bool TerminalTraits::localeIsUtf8() {
+    // The program's own locale stays "C": only the environment's codeset is asked for.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current ? current : "C";
+    const char* found = std::setlocale(LC_CTYPE, "");
+    bool utf8 = false;
+    if (found) {
+        utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    } else {
+        // The named locale is not installed: its name still tells the codeset.
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* value = std::getenv(variable);
+            if (value && *value) {
+                utf8 = mentionsUtf8(value);
+                break;
+            }
+        }
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return utf8;
+}
+
+TerminalTraits TerminalTraits::ofThisProcess() {
+    return fromEnvironment(std::getenv("TERM"), std::getenv("COLORTERM"), localeIsUtf8());
+}
+
+AnsiDisplay::AnsiDisplay(TerminalLink& link, TerminalTraits traits, CursorReporter* reporter)
+    : link(link),
+      traits(traits),
+      reporter(reporter),
+      cells(static_cast<std::size_t>(columns * rows)) {}
+
+std::optional<DisplayState> AnsiDisplay::query() {
+    if (const auto size = link.size(); size && size->columns > 0 && size->rows > 0) {
+        real = *size;
+        columns = real.columns == 40 ? 40 : 80;
+        rows = std::clamp(real.rows, 3, 255);
+    } else {
+        columns = 80;
+        rows = 25;
+        real = {columns, rows};
+    }
+    cells.assign(static_cast<std::size_t>(columns * rows), Cell{});
+
+    DisplayState state;
+    state.columns = columns;
+    state.rows = rows;
+    state.cursorShape = startShape;
+    if (reporter && !gone) {
+        // The device attributes come back from every terminal, so their answer ends the wait
+        // where the position query is not understood.
+        sendModes();
+        pending += "\x1b[6n\x1b[c";
+        flush();
+        if (const auto at = reporter->awaitCursorReport(reportTimeout)) {
+            state.cursorRow = std::clamp(at->row, 1, rows);
+            state.cursorColumn = std::clamp(at->column, 1, columns);
+            terminalCursor = at;
+        }
+    }
+    return state;
+}
+
+void AnsiDisplay::putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) {
+    assert(row >= 1 && row <= rows && column >= 1);
+    assert(column - 1 + static_cast<int>(bytes.size()) <= columns);
+    storeCells(row, column, bytes, attribute);
+    beginDrawing();
+    if (row > visibleRows() || column > visibleColumns()) return;
+    const auto shown = static_cast<std::size_t>(visibleColumns() - column + 1);
+    moveTo(row, column);
+    useAttribute(attribute);
+    appendGlyphs(row, column, bytes.substr(0, std::min(shown, bytes.size())));
+}
+
+void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
+    assert(1 <= top && top <= bottom && bottom <= rows);
+    for (int row = top; row < bottom; ++row) {
+        std::copy_n(&cellAt(row + 1, 1), columns, &cellAt(row, 1));
+    }
+    fillCells(bottom, bottom, fillAttribute);
+    beginDrawing();
+    const int shownBottom = std::min(bottom, visibleRows());
+    if (top > shownBottom) return;
+    if (top == shownBottom) return drawRowFromCells(top);
+    if (!regionValid || regionTop != top || regionBottom != bottom) setRegion(top, bottom);
+    moveTo(shownBottom, 1);
+    useAttribute(fillAttribute);
+    pending += '\n';  // at the region's bottom row: the region moves up, the cursor stays
+    // The row that came in shows the erase colour only where the terminal erases in the current
+    // background, and it holds a row the terminal never had where the region was cut short.
+    if (!traits.backgroundColourErase || shownBottom < bottom) drawRowFromCells(shownBottom);
+}
+
+void AnsiDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
+    assert(1 <= top && top <= bottom && bottom <= rows);
+    fillCells(top, bottom, fillAttribute);
+    beginDrawing();
+    blankRows(top, std::min(bottom, visibleRows()), fillAttribute);
+}
+
+void AnsiDisplay::showCursor(int row, int column, CursorShape shape) {
+    if (shape & cursorOffBit) return hideCursor();
+    beginDrawing();
+    // Past the last column (a full line) the cursor is shown on the last column.
+    const CellPosition at{std::min(row, visibleRows()),
+                          std::min({column, columns, visibleColumns()})};
+    finalCursor = at;
+    shownAt = at;
+    shownShape = shape;
+    moveTo(at.row, at.column);
+    if (cursorHidden) {
+        pending += "\x1b[?25h";
+        cursorHidden = false;
+    }
+    // After showing: the Linux console's show sequence may reset the shape.
+    if (shape == startShape) {
+        setShape(Shape::terminalDefault);
+    } else {
+        setShape(((shape >> 8) & 0x1F) >= 6 ? Shape::underline : Shape::block);
+    }
+}
+
+void AnsiDisplay::hideCursor() {
+    shownAt.reset();
+    if (cursorHidden) return;
+    pending += "\x1b[?25l";
+    cursorHidden = true;
+    cursorHiddenSent = true;
+}
+
+void AnsiDisplay::bell() {
+    pending += '\a';
+}
+
+// The colours are set by their standard values in every SGR where the terminal has 24-bit
+// colour, and by their numbers elsewhere; the user's palette is never reprogrammed.
+void AnsiDisplay::loadPalette() {}
+
+void AnsiDisplay::prepareDirectOutput(int row, int column) {
+    checkResize();
+    const CellPosition at{std::min(row, visibleRows()),
+                          std::min({column, columns, visibleColumns()})};
+    moveTo(at.row, at.column);
+    finalCursor = at;
+    flush();
+    // The bytes that follow move the terminal cursor where this display cannot follow it.
+    terminalCursor.reset();
+    shownAt.reset();
+}
+
+void AnsiDisplay::flush() {
+    if (gone) {
+        pending.clear();
+        return;
+    }
+    checkResize();
+    if (regionSet && !regionValid) setRegion(regionTop, regionBottom);
+    // Drawing moved the terminal cursor; a visible one goes back where it belongs.
+    if (!cursorHidden && shownAt) moveTo(shownAt->row, shownAt->column);
+    if (!pending.empty() && !link.send(pending)) gone = true;
+    pending.clear();
+    if (!gone) link.keepRestoreBytes(restoreBytes());
+}
+
+void AnsiDisplay::redraw() {
+    const bool wasHidden = cursorHidden;
+    const std::optional<CellPosition> wasShownAt = shownAt;
+    // The terminal was put back as it was found: nothing of the run's modes is in force.
+    modesSent = false;
+    regionSet = false;
+    regionValid = false;
+    sentAttribute.reset();
+    terminalCursor.reset();
+    sentShape = Shape::terminalDefault;
+    cursorHidden = false;
+    if (const auto size = link.size(); size && size->columns > 0 && size->rows > 0) real = *size;
+    hideCursor();
+    beginDrawing();
+    for (int row = 1; row <= visibleRows(); ++row) drawRowFromCells(row);
+    if (!wasHidden && wasShownAt) showCursor(wasShownAt->row, wasShownAt->column, shownShape);
+    flush();
+}
+
+std::string AnsiDisplay::restoreBytes() const {
+    std::string out;
+    if (sgrSent) out += "\x1b[0m";
+    if (regionSet) {
+        // The whole-screen region homes the cursor, so the cursor is placed after it.
+        if (finalCursor) {
+            out += "\x1b[r";
+            appendCup(out, finalCursor->row, finalCursor->column);
+        } else {
+            out +=
+                "\x1b"
+                "7\x1b[r\x1b"
+                "8";
+        }
+    } else if (finalCursor) {
+        appendCup(out, finalCursor->row, finalCursor->column);
+    }
+    if (modesSent) out += "\x1b[?7h\x1b[?1l\x1b>";
+    if (sentShape != Shape::terminalDefault) {
+        out += traits.shapes == CursorShapeControl::linuxVt ? "\x1b[?0c" : "\x1b[0 q";
+    }
+    if (cursorHiddenSent) out += "\x1b[?25h";
+    return out;
+}
+
+void AnsiDisplay::beginDrawing() {
+    checkResize();
+    if (!modesSent) sendModes();
+    if (!regionSet) {
+        setRegion(1, rows - 1);
+    } else if (!regionValid) {
+        setRegion(regionTop, regionBottom);
+    }
+}
+
+void AnsiDisplay::sendModes() {
+    // Autowrap off: the model keeps the line-full state itself and places every run.
+    pending += "\x1b[?7l\x1b[?1h\x1b=";
+    modesSent = true;
+}
+
+void AnsiDisplay::checkResize() {
+    if (!link.takeResize()) return;
+    if (const auto size = link.size(); size && size->columns > 0 && size->rows > 0) real = *size;
+    // A resize resets the scroll region and may have moved the cursor.
+    regionValid = false;
+    terminalCursor.reset();
+}
+
+void AnsiDisplay::setRegion(int top, int bottom) {
+    const int shownBottom = std::min(bottom, visibleRows());
+    if (shownBottom <= top) return;  // no room for a region: scrolling redraws instead
+    pending += "\x1b[";
+    appendNumber(pending, top);
+    pending += ';';
+    appendNumber(pending, shownBottom);
+    pending += 'r';
+    regionSet = true;
+    regionValid = true;
+    regionTop = top;
+    regionBottom = bottom;
+    terminalCursor = CellPosition{1, 1};
+}
+
+void AnsiDisplay::moveTo(int row, int column) {
+    if (terminalCursor && terminalCursor->row == row && terminalCursor->column == column) return;
+    appendCup(pending, row, column);
+    terminalCursor = CellPosition{row, column};
+}
+
+void AnsiDisplay::useAttribute(std::uint8_t attribute) {
+    if (sentAttribute == attribute) return;
+    std::string parameters;
+    const auto add = [&parameters](auto&& append) {
+        if (!parameters.empty()) parameters += ';';
+        append();
+    };
+    const bool t = traits.trueColour;
+    if (!sentAttribute) {
+        // The first colour also clears whatever the shell left set (bold, underline, inverse).
+        parameters = "0";
+        add([&] { appendForeground(parameters, foregroundOf(attribute), t); });
+        add([&] { appendBackground(parameters, backgroundOf(attribute), t); });
+        if (blinks(attribute)) add([&] { parameters += '5'; });
+    } else {
+        const std::uint8_t old = *sentAttribute;
+        if (foregroundOf(old) != foregroundOf(attribute)) {
+            add([&] { appendForeground(parameters, foregroundOf(attribute), t); });
+        }
+        if (backgroundOf(old) != backgroundOf(attribute)) {
+            add([&] { appendBackground(parameters, backgroundOf(attribute), t); });
+        }
+        if (blinks(old) != blinks(attribute)) {
+            add([&] { parameters += blinks(attribute) ? "5" : "25"; });
+        }
+    }
+    pending += "\x1b[";
+    pending += parameters;
+    pending += 'm';
+    sentAttribute = attribute;
+    sgrSent = true;
+}
+
+void AnsiDisplay::appendGlyphs(int row, int column, std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto code = static_cast<std::uint8_t>(bytes[i]);
+        const int at = column + static_cast<int>(i);
+        // After a glyph of unknown width the next one is placed explicitly.
+        moveTo(row, at);
+        appendGlyph(pending, code, traits.utf8);
+        if (traits.utf8 && !isPlainAscii(code) && code != 0) {
+            terminalCursor.reset();
+        } else if (at < real.columns) {
+            terminalCursor = CellPosition{row, at + 1};
+        } else {
+            terminalCursor.reset();  // autowrap off: where it rests on the last column varies
+        }
+    }
+}
+
+void AnsiDisplay::blankRows(int top, int bottom, std::uint8_t attribute) {
+    if (top > bottom) return;
+    if (traits.backgroundColourErase) {
+        useAttribute(attribute);
+        if (bottom == visibleRows()) {
+            moveTo(top, 1);
+            pending += "\x1b[J";
+        } else {
+            for (int row = top; row <= bottom; ++row) {
+                moveTo(row, 1);
+                pending += "\x1b[2K";
+            }
+        }
+        return;
+    }
+    for (int row = top; row <= bottom; ++row) {
+        drawRowFromCells(row);
+        // Columns right of the model's are not part of the screen; they are cleared all the same
+        // so that nothing old stays beside it.
+        if (visibleColumns() < real.columns) pending += "\x1b[K";
+    }
+}
+
+void AnsiDisplay::drawRowFromCells(int row) {
+    const int shown = visibleColumns();
+    int start = 1;
+    while (start <= shown) {
+        const std::uint8_t attribute = cellAt(row, start).attribute;
+        int end = start;
+        std::string codes;
+        while (end <= shown && cellAt(row, end).attribute == attribute) {
+            codes.push_back(static_cast<char>(cellAt(row, end).code));
+            ++end;
+        }
+        moveTo(row, start);
+        useAttribute(attribute);
+        appendGlyphs(row, start, codes);
+        start = end;
+    }
+}
+
+void AnsiDisplay::storeCells(int row, int column, std::string_view bytes, std::uint8_t attribute) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        cellAt(row, column + static_cast<int>(i)) =
+            Cell{static_cast<std::uint8_t>(bytes[i]), attribute};
+    }
+}
+
+void AnsiDisplay::fillCells(int top, int bottom, std::uint8_t attribute) {
+    for (int row = top; row <= bottom; ++row) {
+        std::fill_n(&cellAt(row, 1), columns, Cell{' ', attribute});
+    }
+}
+
+void AnsiDisplay::setShape(Shape shape) {
+    if (traits.shapes == CursorShapeControl::none || shape == sentShape) return;
+    if (traits.shapes == CursorShapeControl::linuxVt) {
+        pending += shape == Shape::underline ? "\x1b[?2c"
+                   : shape == Shape::block   ? "\x1b[?4c"
+                                             : "\x1b[?0c";
+    } else {
+        pending += shape == Shape::underline ? "\x1b[3 q"
+                   : shape == Shape::block   ? "\x1b[1 q"
+                                             : "\x1b[0 q";
+    }
+    sentShape = shape;
+}
+
+int AnsiDisplay::visibleColumns() const {
+    return std::min(columns, real.columns);
+}
+int AnsiDisplay::visibleRows() const {
+    return std::min(rows, real.rows);
+}
+
+AnsiDisplay::Cell& AnsiDisplay::cellAt(int row, int column) {
+    assert(row >= 1 && row <= rows && column >= 1 && column <= columns);
+    return cells[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
+}
+
+}  // namespace platform

@@ -1,0 +1,303 @@
+#include "platform/key_decoder.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/key_sequences.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t esc = 0x1B;
+constexpr std::uint8_t del = 0x7F;
+constexpr std::uint8_t escKey = 27;
+constexpr std::uint8_t backspace = 8;
+constexpr std::uint8_t ctrl2 = 3;          // extended code of Ctrl-2, sent as byte 0
+constexpr std::uint8_t altBackspace = 14;  // extended codes of the enhanced keyboard
+constexpr std::uint8_t altEnter = 28;
+constexpr std::uint8_t backTab = 15;
+
+bool isFinal(std::uint8_t byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
+bool isIntermediate(std::uint8_t byte) {
+    return byte >= 0x20 && byte <= 0x2F;
+}
+bool isParameter(std::uint8_t byte) {
+    return byte >= 0x30 && byte <= 0x3F;
+}
+
+// The modifier bits of an xterm modifier parameter (1 + bits: 1 Shift, 2 Alt, 4 Ctrl, 8 Meta,
+// which is taken as Alt). Empty when the value is none of those.
+bool modifierBits(unsigned parameter, std::uint8_t& bits) {
+    if (parameter < 1 || parameter > 16) return false;
+    const unsigned value = parameter - 1;
+    bits = static_cast<std::uint8_t>((value & 7U) | ((value & 8U) ? modifier::alt : 0U));
+    return true;
+}
+
+// rxvt marks the modifiers of the editing keypad and function keys by the final byte that
+// stands in place of ~.
+std::uint8_t rxvtModifiers(char final) {
+    switch (final) {
+        case '^':
+            return modifier::ctrl;
+        case '$':
+            return modifier::shift;
+        case '@':
+            return modifier::ctrl | modifier::shift;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::uint8_t byte, std::vector<TerminalInput>& out) {
+    switch (state) {
+        case State::ground:
+            ground(byte, out);
+            break;
+        case State::escape:
+            escape(byte, out);
+            break;
+        case State::csi:
+        case State::ss3:
+            controlSequence(byte, out);
+            break;
+        case State::linuxFunction:
+            linuxFunction(byte, out);
+            break;
+        case State::utf8:
+            utf8(byte, out);
+            break;
+    }
+}
+
+void KeyDecoder::feed(std::span<const std::uint8_t> bytes, std::vector<TerminalInput>& out) {
+    for (std::uint8_t byte : bytes) feed(byte, out);
+}
+
+void KeyDecoder::pause(std::vector<TerminalInput>& out) {
+    if (state == State::escape) emitKey(KeyPress::typed(escKey), out);
+    state = State::ground;
+}
+
+void KeyDecoder::emitKey(KeyPress key, std::vector<TerminalInput>& out) {
+    TerminalInput input;
+    input.key = key;
+    out.push_back(input);
+}
+
+void KeyDecoder::ground(std::uint8_t byte, std::vector<TerminalInput>& out) {
+    if (byte == esc) {
+        state = State::escape;
+    } else if (byte == 0) {
+        emitKey(KeyPress::extendedKey(ctrl2), out);
+    } else if (byte == del) {
+        emitKey(KeyPress::typed(backspace), out);
+    } else if (byte < 0x80) {
+        emitKey(KeyPress::typed(byte), out);  // controls (8 included) and printable ASCII
+    } else {
+        startUtf8(byte, false);
+    }
+}
+
+void KeyDecoder::escape(std::uint8_t byte, std::vector<TerminalInput>& out) {
+    if (byte == esc) {
+        emitKey(KeyPress::typed(escKey), out);  // and stay: the second ESC starts afresh
+    } else if (byte == '[') {
+        startSequence(State::csi);
+    } else if (byte == 'O') {
+        startSequence(State::ss3);
+    } else if (byte >= ' ' && byte <= '~') {
+        state = State::ground;
+        emitKey(altKey(byte), out);
+    } else if (byte == del || byte == '\b') {
+        state = State::ground;
+        emitKey(KeyPress::extendedKey(altBackspace), out);
+    } else if (byte == '\r') {
+        state = State::ground;
+        emitKey(KeyPress::extendedKey(altEnter), out);
+    } else if (byte == '\t') {
+        state = State::ground;
+        emitKey(KeyPress::extendedKey(backTab), out);
+    } else if (byte < 0x80) {
+        emitKey(KeyPress::typed(escKey), out);
+        state = State::ground;
+        ground(byte, out);
+    } else {
+        startUtf8(byte, true);
+    }
+}
+
+void KeyDecoder::startSequence(State sequence) {
+    state = sequence;
+    parameters[0] = parameters[1] = 0;
+    parameterCount = 0;
+    privateMarker = 0;
+    lastWasDigit = false;
+    hasIntermediate = false;
+    malformed = false;
+    started = false;
+}
+
+void KeyDecoder::controlSequence(std::uint8_t byte, std::vector<TerminalInput>& out) {
+    const bool first = !started;
+    started = true;
+    if (first && state == State::csi && byte == '[') {
+        state = State::linuxFunction;
+        return;
+    }
+    if (isParameter(byte)) {
+        if (hasIntermediate) malformed = true;
+        if (byte >= '<') {
+            if (first) {
+                privateMarker = static_cast<char>(byte);
+            } else {
+                malformed = true;
+            }
+            lastWasDigit = false;
+            return;
+        }
+        if (byte == ':') malformed = true;  // sub-parameters: no key uses them
+        if (parameterCount == 0) parameterCount = 1;
+        if (byte == ';' || byte == ':') {
+            if (parameterCount < 255) ++parameterCount;
+            lastWasDigit = false;
+            return;
+        }
+        if (parameterCount <= 2) {
+            std::uint16_t& p = parameters[parameterCount - 1];
+            p = static_cast<std::uint16_t>(
+                std::min<unsigned>(p * 10U + (byte - '0'), maxParameter));
+        }
+        lastWasDigit = true;
+        return;
+    }
+    if (state == State::csi && byte == '$' && lastWasDigit && !hasIntermediate &&
+        privateMarker == 0) {
+        finishCsi('$', out);  // rxvt's Shift with a key of the editing keypad: CSI n $
+        return;
+    }
+    if (isIntermediate(byte)) {
+        hasIntermediate = true;
+        lastWasDigit = false;
+        return;
+    }
+    if (isFinal(byte)) {
+        if (state == State::csi) {
+            finishCsi(static_cast<char>(byte), out);
+        } else {
+            finishSs3(static_cast<char>(byte), out);
+        }
+        return;
+    }
+    // A control byte, DEL or a byte above 127 cannot be part of the sequence: the sequence is
+    // dropped and the byte decoded on its own.
+    state = State::ground;
+    ground(byte, out);
+}
+
+void KeyDecoder::finishCsi(char final, std::vector<TerminalInput>& out) {
+    state = State::ground;
+    if (reportsExpected && !hasIntermediate && !malformed &&
+        (privateMarker == 0 || privateMarker == '?')) {
+        if (final == 'R') {
+            TerminalInput report;
+            report.kind = TerminalInput::Kind::cursorReport;
+            report.row = std::max<int>(parameters[0], 1);  // an omitted parameter means 1
+            report.column = std::max<int>(parameters[1], 1);
+            out.push_back(report);
+            return;
+        }
+        if (final == 'c' && privateMarker == '?') {
+            TerminalInput answer;
+            answer.kind = TerminalInput::Kind::deviceAttributes;
+            out.push_back(answer);
+            return;
+        }
+    }
+    if (privateMarker != 0 || hasIntermediate || malformed || parameterCount > 2) return;
+    std::uint8_t modifiers = 0;
+    if (parameterCount == 2 && !modifierBits(parameters[1], modifiers)) return;
+    const unsigned number = parameters[0];
+    if (const std::uint8_t implied = rxvtModifiers(final); number != 0 && implied != 0) {
+        final = '~';
+        modifiers |= implied;
+    }
+    if (const KeySequence* row = findKeySequence(Introducer::csi, number, final, linuxKeypadOn)) {
+        emitKey(withModifiers(row->key, row->modifiers | modifiers), out);
+    }
+}
+
+void KeyDecoder::finishSs3(char final, std::vector<TerminalInput>& out) {
+    state = State::ground;
+    if (privateMarker != 0 || hasIntermediate || malformed || parameterCount > 2) return;
+    // The only parameter of SS3 is a modifier: SS3 5P (konsole) or SS3 1;5P (GNOME).
+    std::uint8_t modifiers = 0;
+    if (parameterCount == 2 && parameters[0] > 1) return;
+    if (parameterCount > 0 && !modifierBits(parameters[parameterCount - 1], modifiers)) return;
+    if (const KeySequence* row = findKeySequence(Introducer::ss3, 0, final, linuxKeypadOn)) {
+        emitKey(withModifiers(row->key, row->modifiers | modifiers), out);
+    }
+}
+
+void KeyDecoder::linuxFunction(std::uint8_t byte, std::vector<TerminalInput>& out) {
+    state = State::ground;
+    if (byte < ' ' || byte > '~') {
+        ground(byte, out);
+        return;
+    }
+    const char final = static_cast<char>(byte);
+    if (const KeySequence* row =
+            findKeySequence(Introducer::linuxFunction, 0, final, linuxKeypadOn)) {
+        emitKey(row->key, out);
+    }
+}
+
+void KeyDecoder::startUtf8(std::uint8_t lead, bool drop) {
+    // Lead bytes and the range of the byte after them, so that overlong forms, surrogates and
+    // code points above U+10FFFF are refused at the first byte that shows it.
+    nextLow = 0x80;
+    nextHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        continuationBytes = 1;
+        codePoint = lead & 0x1FU;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        continuationBytes = 2;
+        codePoint = lead & 0x0FU;
+        if (lead == 0xE0) nextLow = 0xA0;
+        if (lead == 0xED) nextHigh = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        continuationBytes = 3;
+        codePoint = lead & 0x07U;
+        if (lead == 0xF0) nextLow = 0x90;
+        if (lead == 0xF4) nextHigh = 0x8F;
+    } else {
+        state = State::ground;  // a stray continuation byte or an invalid lead: dropped
+        return;
+    }
+    dropCharacter = drop;
+    state = State::utf8;
+}
+
+void KeyDecoder::utf8(std::uint8_t byte, std::vector<TerminalInput>& out) {
+    if (byte < nextLow || byte > nextHigh) {
+        state = State::ground;  // the character is cut short: dropped, and the byte starts afresh
+        ground(byte, out);
+        return;
+    }
+    codePoint = (codePoint << 6) | (byte & 0x3FU);
+    nextLow = 0x80;
+    nextHigh = 0xBF;
+    if (--continuationBytes > 0) return;
+    state = State::ground;
+    if (dropCharacter) return;
+    const auto code = cp437::fromUnicode(codePoint);
+    // Codes below 32 are the glyphs of control characters; typed, they would act as keys.
+    if (code && *code >= 32) emitKey(KeyPress::typed(*code), out);
+}
+
+}  // namespace platform

@@ -1,0 +1,269 @@
+#include "platform/key_sequences.h"
+
+#include <array>
+#include <cassert>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+// PC extended codes of the keys without a character.
+namespace pc {
+constexpr std::uint8_t backTab = 15;
+constexpr std::uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66,
+                       f9 = 67, f10 = 68, f11 = 133, f12 = 134;
+constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79, down = 80,
+                       pageDown = 81, insert = 82, del = 83;
+}  // namespace pc
+
+constexpr KeyPress ext(std::uint8_t code) {
+    return KeyPress::extendedKey(code);
+}
+constexpr KeyPress typed(char c) {
+    return KeyPress::typed(static_cast<std::uint8_t>(c));
+}
+
+constexpr KeySequence csi(std::uint8_t number, char final, KeyPress key,
+                          std::uint8_t modifiers = 0) {
+    return {Introducer::csi, number, final, key, modifiers};
+}
+constexpr KeySequence ss3(char final, KeyPress key, std::uint8_t modifiers = 0) {
+    return {Introducer::ss3, 0, final, key, modifiers};
+}
+constexpr KeySequence linuxFunction(char final, KeyPress key) {
+    return {Introducer::linuxFunction, 0, final, key, 0};
+}
+
+using modifier::ctrl;
+using modifier::shift;
+
+constexpr KeySequence sequences[] = {
+    // Cursor keys in normal cursor mode (xterm family, rxvt, Linux console, tmux, screen), and
+    // CSI 1;m x with a modifier.
+    csi(0, 'A', ext(pc::up)),
+    csi(1, 'A', ext(pc::up)),
+    csi(0, 'B', ext(pc::down)),
+    csi(1, 'B', ext(pc::down)),
+    csi(0, 'C', ext(pc::right)),
+    csi(1, 'C', ext(pc::right)),
+    csi(0, 'D', ext(pc::left)),
+    csi(1, 'D', ext(pc::left)),
+    csi(0, 'H', ext(pc::home)),
+    csi(1, 'H', ext(pc::home)),
+    csi(0, 'F', ext(pc::end)),
+    csi(1, 'F', ext(pc::end)),
+    // F1 to F4 with a modifier (xterm family); CSI P alone is st's Delete, below.
+    csi(1, 'P', ext(pc::f1)),
+    csi(1, 'Q', ext(pc::f2)),
+    csi(1, 'R', ext(pc::f3)),
+    csi(1, 'S', ext(pc::f4)),
+    csi(0, 'Z', ext(pc::backTab)),
+    csi(1, 'Z', ext(pc::backTab)),
+    // rxvt: Shift with an arrow.
+    csi(0, 'a', ext(pc::up), shift),
+    csi(0, 'b', ext(pc::down), shift),
+    csi(0, 'c', ext(pc::right), shift),
+    csi(0, 'd', ext(pc::left), shift),
+    // st while the keypad is not in application mode.
+    csi(0, 'P', ext(pc::del)),
+    csi(4, 'h', ext(pc::insert)),
+    csi(0, 'M', ext(pc::del), ctrl),
+    csi(0, 'L', ext(pc::insert), ctrl),
+    csi(0, 'J', ext(pc::end), ctrl),
+    csi(0, 'K', ext(pc::end), shift),
+    csi(2, 'J', ext(pc::home), shift),
+    csi(2, 'K', ext(pc::del), shift),
+    // The editing keypad and the function keys as a VT220 numbers them (CSI n ~). 7 and 8 are
+    // rxvt's Home and End; 11 to 14 rxvt's and PuTTY's F1 to F4. On VT220-style terminals Shift
+    // adds ten to the function key: Shift-F1 and Shift-F2 send F11 and F12 (23, 24: taken as
+    // F11 and F12, both of which do nothing), Shift-F3 to Shift-F10 send 25 to 34.
+    csi(1, '~', ext(pc::home)),
+    csi(2, '~', ext(pc::insert)),
+    csi(3, '~', ext(pc::del)),
+    csi(4, '~', ext(pc::end)),
+    csi(5, '~', ext(pc::pageUp)),
+    csi(6, '~', ext(pc::pageDown)),
+    csi(7, '~', ext(pc::home)),
+    csi(8, '~', ext(pc::end)),
+    csi(11, '~', ext(pc::f1)),
+    csi(12, '~', ext(pc::f2)),
+    csi(13, '~', ext(pc::f3)),
+    csi(14, '~', ext(pc::f4)),
+    csi(15, '~', ext(pc::f5)),
+    csi(17, '~', ext(pc::f6)),
+    csi(18, '~', ext(pc::f7)),
+    csi(19, '~', ext(pc::f8)),
+    csi(20, '~', ext(pc::f9)),
+    csi(21, '~', ext(pc::f10)),
+    csi(23, '~', ext(pc::f11)),
+    csi(24, '~', ext(pc::f12)),
+    csi(25, '~', ext(pc::f3), shift),
+    csi(26, '~', ext(pc::f4), shift),
+    csi(28, '~', ext(pc::f5), shift),
+    csi(29, '~', ext(pc::f6), shift),
+    csi(31, '~', ext(pc::f7), shift),
+    csi(32, '~', ext(pc::f8), shift),
+    csi(33, '~', ext(pc::f9), shift),
+    csi(34, '~', ext(pc::f10), shift),
+    // Application cursor mode (after ESC [ ? 1 h) and F1 to F4 of the xterm family and tmux;
+    // the old konsole and GNOME entries add a modifier parameter (SS3 2P, SS3 1;2P).
+    ss3('A', ext(pc::up)),
+    ss3('B', ext(pc::down)),
+    ss3('C', ext(pc::right)),
+    ss3('D', ext(pc::left)),
+    ss3('H', ext(pc::home)),
+    ss3('F', ext(pc::end)),
+    ss3('P', ext(pc::f1)),
+    ss3('Q', ext(pc::f2)),
+    ss3('R', ext(pc::f3)),
+    ss3('S', ext(pc::f4)),
+    // rxvt: Ctrl with an arrow.
+    ss3('a', ext(pc::up), ctrl),
+    ss3('b', ext(pc::down), ctrl),
+    ss3('c', ext(pc::right), ctrl),
+    ss3('d', ext(pc::left), ctrl),
+    // The numeric keypad in application mode (after ESC =): its characters, so that numbers
+    // typed on it work.
+    ss3('M', typed('\r')),
+    ss3('j', typed('*')),
+    ss3('k', typed('+')),
+    ss3('l', typed(',')),
+    ss3('m', typed('-')),
+    ss3('n', typed('.')),
+    ss3('o', typed('/')),
+    ss3('p', typed('0')),
+    ss3('q', typed('1')),
+    ss3('r', typed('2')),
+    ss3('s', typed('3')),
+    ss3('t', typed('4')),
+    ss3('u', typed('5')),
+    ss3('v', typed('6')),
+    ss3('w', typed('7')),
+    ss3('x', typed('8')),
+    ss3('y', typed('9')),
+    // The Linux console's F1 to F5.
+    linuxFunction('A', ext(pc::f1)),
+    linuxFunction('B', ext(pc::f2)),
+    linuxFunction('C', ext(pc::f3)),
+    linuxFunction('D', ext(pc::f4)),
+    linuxFunction('E', ext(pc::f5)),
+};
+
+constexpr KeySequence linuxKeypad[] = {
+    ss3('l', typed('+')),
+    ss3('Q', typed('/')),
+    ss3('R', typed('*')),
+    ss3('S', typed('-')),
+};
+
+const KeySequence* find(std::span<const KeySequence> rows, Introducer introducer, unsigned number,
+                        char final) {
+    for (const KeySequence& row : rows) {
+        if (row.introducer == introducer && row.number == number && row.final == final) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The PC codes of a key without a character, alone and with Shift, Ctrl or Alt. Shift leaves
+// the cursor block alone; Ctrl and Alt with Up, Down, Ins, Del and Tab are the enhanced
+// keyboard's codes.
+struct ModifiedKey {
+    std::uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr ModifiedKey modifiedKeys[] = {
+    {pc::up, pc::up, 141, 152},
+    {pc::down, pc::down, 145, 160},
+    {pc::left, pc::left, 115, 155},
+    {pc::right, pc::right, 116, 157},
+    {pc::home, pc::home, 119, 151},
+    {pc::end, pc::end, 117, 159},
+    {pc::pageUp, pc::pageUp, 132, 153},
+    {pc::pageDown, pc::pageDown, 118, 161},
+    {pc::insert, pc::insert, 146, 162},
+    {pc::del, pc::del, 147, 163},
+    {pc::backTab, pc::backTab, 148, 165},
+    {pc::f1, 84, 94, 104},
+    {pc::f2, 85, 95, 105},
+    {pc::f3, 86, 96, 106},
+    {pc::f4, 87, 97, 107},
+    {pc::f5, 88, 98, 108},
+    {pc::f6, 89, 99, 109},
+    {pc::f7, 90, 100, 110},
+    {pc::f8, 91, 101, 111},
+    {pc::f9, 92, 102, 112},
+    {pc::f10, 93, 103, 113},
+    {pc::f11, 135, 137, 139},
+    {pc::f12, 136, 138, 140},
+};
+
+// Alt codes by ASCII byte; 0 where the byte is no key of its own.
+constexpr std::array<std::uint8_t, 128> altCodes = [] {
+    std::array<std::uint8_t, 128> codes{};
+    // The PC's scan codes run along the rows of its keyboard.
+    const auto row = [&codes](std::string_view keys, std::uint8_t first) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            codes[static_cast<std::uint8_t>(keys[i])] = static_cast<std::uint8_t>(first + i);
+        }
+    };
+    row("qwertyuiop[]", 16);
+    row("asdfghjkl;'`", 30);
+    row("\\zxcvbnm,./", 43);
+    row("1234567890-=", 120);  // Alt-1 to Alt-= have codes of their own above 119
+    // Shift does not change an Alt code; these are the shifted keys of a US keyboard.
+    constexpr std::string_view plain = "`1234567890-=qwertyuiop[]\\asdfghjkl;'zxcvbnm,./";
+    constexpr std::string_view shifted = "~!@#$%^&*()_+QWERTYUIOP{}|ASDFGHJKL:\"ZXCVBNM<>?";
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        codes[static_cast<std::uint8_t>(shifted[i])] = codes[static_cast<std::uint8_t>(plain[i])];
+    }
+    return codes;
+}();
+
+static_assert(
+    [] {
+        for (unsigned c = '!'; c <= '~'; ++c) {
+            if (altCodes[c] == 0) return false;
+        }
+        return true;
+    }(),
+    "every printable key has an Alt code");
+
+}  // namespace
+
+std::span<const KeySequence> keySequences() {
+    return sequences;
+}
+
+std::span<const KeySequence> linuxKeypadSequences() {
+    return linuxKeypad;
+}
+
+const KeySequence* findKeySequence(Introducer introducer, unsigned number, char final,
+                                   bool linuxKeypadOn) {
+    if (linuxKeypadOn) {
+        if (const KeySequence* row = find(linuxKeypad, introducer, number, final)) return row;
+    }
+    return find(sequences, introducer, number, final);
+}
+
+KeyPress withModifiers(KeyPress key, std::uint8_t modifiers) {
+    if (key.character != 0 || modifiers == 0) return key;
+    for (const ModifiedKey& m : modifiedKeys) {
+        if (m.plain != key.extended) continue;
+        if (modifiers & modifier::alt) return KeyPress::extendedKey(m.alt);
+        if (modifiers & modifier::ctrl) return KeyPress::extendedKey(m.ctrl);
+        return KeyPress::extendedKey(m.shift);
+    }
+    return key;
+}
+
+KeyPress altKey(std::uint8_t printable) {
+    assert(printable >= ' ' && printable <= '~');
+    if (printable == ' ') return KeyPress::typed(' ');  // the PC gives Alt-Space as a blank
+    return KeyPress::extendedKey(altCodes[printable & 0x7F]);
+}
+
+}  // namespace platform

@@ -1,1 +1,0 @@
-// Placeholder so the folder library is never empty.

@@ -1,0 +1,58 @@
+#include "platform/posix_host.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/posix_terminal.h"
+
+namespace platform {
+
+PosixHost::PosixHost(const PosixTerminal* terminal, int inputFd, int outputFd)
+    : terminal(terminal), inputFd(inputFd), outputFd(outputFd) {}
+
+bool PosixHost::inputIsConsole() {
+    return terminal && terminal->isThisTerminal(inputFd);
+}
+
+bool PosixHost::outputIsConsole() {
+    return terminal && terminal->isThisTerminal(outputFd);
+}
+
+void PosixHost::writeOutput(std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(outputFd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;  // ignored on purpose: a failed write to standard output is not an error
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+int PosixHost::readInputByte() {
+    while (next == filled) {
+        if (ended) return -1;
+        const ssize_t n = ::read(inputFd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ended = true;
+            return -1;
+        }
+        next = 0;
+        filled = static_cast<std::size_t>(n);
+    }
+    return static_cast<unsigned char>(buffer[next++]);
+}
+
+std::optional<std::string> PosixHost::environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+// The operating system: standard input and output, and the environment.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace platform {
+
+class PosixTerminal;
+
+class PosixHost final : public Host {
+public:
+    // terminal: the controlling terminal, or null without one (standard input then counts as
+    // redirected). inputFd and outputFd are standard input and output except in tests.
+    explicit PosixHost(const PosixTerminal* terminal, int inputFd = 0, int outputFd = 1);
+
+    // A stream is the console when it is the controlling terminal itself; a file, a pipe or
+    // another terminal is redirected.
+    bool inputIsConsole() override;
+    bool outputIsConsole() override;
+    // Whole writes, surviving partial writes and interruptions; a failure (a closed pipe, a full
+    // disk) drops the bytes and is otherwise ignored.
+    void writeOutput(std::string_view bytes) override;
+    // Reads standard input in blocks; -1 at its end and after a read error, from then on.
+    int readInputByte() override;
+    std::optional<std::string> environment(const char* name) override;
+
+private:
+    const PosixTerminal* terminal;
+    int inputFd;
+    int outputFd;
+    char buffer[4096];
+    std::size_t next = 0;
+    std::size_t filled = 0;
+    bool ended = false;
+};
+
+}  // namespace platform

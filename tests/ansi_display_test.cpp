@@ -1,0 +1,455 @@
+#include "platform/ansi_display.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::AnsiDisplay;
+using platform::CellPosition;
+using platform::CellSize;
+using platform::CursorShapeControl;
+using platform::TerminalTraits;
+
+// Records every write; the size and the resize flag are the test's to set.
+class RecordingLink : public platform::TerminalLink {
+public:
+    std::vector<std::string> writes;
+    std::optional<CellSize> terminalSize = CellSize{80, 25};
+    bool resizePending = false;
+    bool fails = false;
+    std::string kept;
+
+    bool send(std::string_view bytes) override {
+        if (fails) return false;
+        writes.emplace_back(bytes);
+        return true;
+    }
+    std::optional<CellSize> size() override { return terminalSize; }
+    bool takeResize() override { return std::exchange(resizePending, false); }
+    void keepRestoreBytes(std::string_view bytes) override { kept = bytes; }
+
+    std::string all() const {
+        std::string out;
+        for (const auto& w : writes) out += w;
+        return out;
+    }
+    // What was written since the last call.
+    std::string fresh() {
+        std::string out;
+        for (std::size_t i = seen; i < writes.size(); ++i) out += writes[i];
+        seen = writes.size();
+        return out;
+    }
+
+private:
+    std::size_t seen = 0;
+};
+
+class FixedReporter : public platform::CursorReporter {
+public:
+    std::optional<CellPosition> answer;
+    std::chrono::milliseconds askedTimeout{0};
+    std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) override {
+        askedTimeout = timeout;
+        return answer;
+    }
+};
+
+TerminalTraits xtermTraits() {
+    return TerminalTraits::fromEnvironment("xterm-256color", nullptr, true);
+}
+
+const std::string runModes = "\x1b[?7l\x1b[?1h\x1b=";
+
+// A display opened on a terminal of the given size; the query's bytes are already taken.
+struct Screen {
+    RecordingLink link;
+    AnsiDisplay display;
+    explicit Screen(CellSize size, TerminalTraits traits = xtermTraits())
+        : display((link.terminalSize = size, link), traits, nullptr) {
+        display.query();
+        link.fresh();
+    }
+    std::string drawn() {
+        display.flush();
+        return link.fresh();
+    }
+};
+
+TEST(AnsiDisplayTest, sixteenColoursMapToAnsiOnAnExplicitBlack) {
+    struct Case {
+        std::uint8_t attribute;
+        const char* sgr;
+    };
+    const Case cases[] = {
+        {7, "\x1b[0;37;40m"},    {14, "\x1b[0;93;40m"},   {6, "\x1b[0;33;40m"},
+        {1, "\x1b[0;34;40m"},    {4, "\x1b[0;31;40m"},    {3, "\x1b[0;36;40m"},
+        {8, "\x1b[0;90;40m"},    {9, "\x1b[0;94;40m"},    {12, "\x1b[0;91;40m"},
+        {15, "\x1b[0;97;40m"},   {0, "\x1b[0;30;40m"},    {0x8F, "\x1b[0;97;40;5m"},
+        {0x17, "\x1b[0;37;44m"}, {0x47, "\x1b[0;37;41m"}, {0x6E, "\x1b[0;93;43m"},
+    };
+    for (const Case& c : cases) {
+        Screen s({80, 25});
+        s.display.putRun(1, 1, "A", c.attribute);
+        EXPECT_EQ(s.drawn(), runModes + "\x1b[1;24r" + c.sgr + "A") << int(c.attribute);
+    }
+}
+
+TEST(AnsiDisplayTest, trueColourUsesTheStandardValues) {
+    Screen s({80, 25}, TerminalTraits::fromEnvironment("xterm-256color", "truecolor", true));
+    s.display.putRun(1, 1, "A", 14);
+    s.display.putRun(1, 2, "B", 0x16);
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;24r\x1b[0;38;2;255;255;85;48;2;0;0;0mA" +
+                             "\x1b[38;2;170;85;0;48;2;0;0;170mB");
+}
+
+TEST(AnsiDisplayTest, colourSequencesOnlyWhereTheyChange) {
+    Screen s({80, 25});
+    s.display.putRun(2, 1, "ab", 14);
+    s.display.putRun(2, 3, "cd", 14);
+    s.display.putRun(2, 5, "e", 7);
+    s.display.putRun(2, 6, "f", 0x87);
+    s.display.putRun(2, 7, "g", 7);
+    s.display.putRun(2, 8, "h", 0x17);
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;24r\x1b[2;1H\x1b[0;93;40mabcd\x1b[37me\x1b[5mf" +
+                             "\x1b[25mg\x1b[44mh");
+}
+
+TEST(AnsiDisplayTest, cursorPlacedOnlyWhereTheTerminalIsNotAlready) {
+    Screen s({80, 25});
+    s.display.putRun(3, 1, "ab", 7);
+    s.display.putRun(3, 3, "c", 7);
+    s.display.putRun(3, 10, "d", 7);
+    s.display.putRun(1, 1, "e", 7);
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;24r\x1b[3;1H\x1b[0;37;40mabc\x1b[3;10Hd\x1b[1;1He");
+    s.display.putRun(1, 2, "f", 7);
+    EXPECT_EQ(s.drawn(), "f");
+}
+
+TEST(AnsiDisplayTest, blankingErasesInTheColourWhereTheTerminalDoes) {
+    Screen s({40, 5});
+    s.display.blank(1, 4, 14);
+    s.display.blank(5, 5, 7);
+    EXPECT_EQ(s.drawn(), runModes +
+                             "\x1b[1;4r\x1b[0;93;40m\x1b[2K\x1b[2;1H\x1b[2K\x1b[3;1H\x1b[2K" +
+                             "\x1b[4;1H\x1b[2K\x1b[37m\x1b[5;1H\x1b[J");
+    s.display.blank(1, 5, 7);
+    EXPECT_EQ(s.drawn(), "\x1b[1;1H\x1b[J");
+}
+
+TEST(AnsiDisplayTest, blankingWritesSpacesWhereTheTerminalErasesInItsDefault) {
+    for (const char* term : {"screen-256color", "tmux-256color", "xterm-kitty"}) {
+        Screen s({40, 5}, TerminalTraits::fromEnvironment(term, nullptr, true));
+        s.display.blank(4, 5, 14);
+        const std::string spaces(40, ' ');
+        EXPECT_EQ(s.drawn(),
+                  runModes + "\x1b[1;4r\x1b[4;1H\x1b[0;93;40m" + spaces + "\x1b[5;1H" + spaces)
+            << term;
+    }
+}
+
+TEST(AnsiDisplayTest, spacesBlankingClearsColumnsBeyondTheModel) {
+    Screen s({100, 5}, TerminalTraits::fromEnvironment("screen", nullptr, true));
+    s.display.blank(5, 5, 7);
+    EXPECT_EQ(s.drawn(),
+              runModes + "\x1b[1;4r\x1b[5;1H\x1b[0;37;40m" + std::string(80, ' ') + "\x1b[K");
+}
+
+TEST(AnsiDisplayTest, scrollMovesTheWindowByItsRegionAndKeepsTheLastRow) {
+    Screen s({40, 5});
+    s.display.putRun(5, 1, "keys", 7);
+    s.display.scrollUp(1, 4, 14);
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;4r\x1b[5;1H\x1b[0;37;40mkeys\x1b[4;1H\x1b[93m\n");
+    // Another band gets its own region, which then stays.
+    s.display.scrollUp(2, 4, 14);
+    s.display.scrollUp(2, 4, 14);
+    EXPECT_EQ(s.drawn(), "\x1b[2;4r\x1b[4;1H\n\n");
+}
+
+TEST(AnsiDisplayTest, scrolledInRowWrittenAsSpacesWithoutBackgroundErase) {
+    Screen s({40, 5}, TerminalTraits::fromEnvironment("tmux-256color", nullptr, true));
+    s.display.scrollUp(1, 4, 14);
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;4r\x1b[4;1H\x1b[0;93;40m\n" + std::string(40, ' '));
+}
+
+TEST(AnsiDisplayTest, regionSentAgainAfterAResize) {
+    Screen s({40, 5});
+    s.display.scrollUp(1, 4, 7);
+    s.drawn();
+    s.link.resizePending = true;
+    s.link.terminalSize = CellSize{40, 6};
+    s.display.scrollUp(1, 4, 7);
+    EXPECT_EQ(s.drawn(), "\x1b[1;4r\x1b[4;1H\n");
+    // A resize noticed at a flush puts the region back and the visible cursor where it was.
+    s.display.showCursor(2, 3, platform::underlineCursor);
+    s.drawn();
+    s.link.resizePending = true;
+    EXPECT_EQ(s.drawn(), "\x1b[1;4r\x1b[2;3H");
+}
+
+TEST(AnsiDisplayTest, cellsBeyondTheTerminalAreClipped) {
+    Screen narrow({30, 25});
+    narrow.display.putRun(1, 25, "abcdefghij", 7);
+    narrow.display.putRun(1, 31, "xyz", 7);
+    EXPECT_EQ(narrow.drawn(), runModes + "\x1b[1;24r\x1b[1;25H\x1b[0;37;40mabcdef");
+
+    // After the terminal shrank, the window's rows beyond it are not drawn, and a scroll brings
+    // the row below the terminal's last one in from the copy of the cells.
+    Screen low({80, 25});
+    low.display.putRun(21, 1, "row21", 7);
+    low.drawn();
+    low.link.resizePending = true;
+    low.link.terminalSize = CellSize{80, 20};
+    low.display.putRun(22, 1, "never", 7);
+    low.display.scrollUp(1, 24, 7);
+    EXPECT_EQ(low.drawn(), "\x1b[1;20r\x1b[20;1H\nrow21" + std::string(75, ' '));
+}
+
+TEST(AnsiDisplayTest, cursorShapesFollowTheTerminal) {
+    struct Case {
+        const char* term;
+        const char* underline;
+        const char* block;
+        const char* backToDefault;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "\x1b[3 q", "\x1b[1 q", "\x1b[0 q"},
+        {"tmux-256color", "\x1b[3 q", "\x1b[1 q", "\x1b[0 q"},
+        {"ms-terminal", "\x1b[3 q", "\x1b[1 q", "\x1b[0 q"},
+        {"alacritty", "\x1b[3 q", "\x1b[1 q", "\x1b[0 q"},
+        {"linux", "\x1b[?2c", "\x1b[?4c", "\x1b[?0c"},
+        {"screen", "", "", ""},
+        {"vt100", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        Screen s({80, 25}, TerminalTraits::fromEnvironment(c.term, nullptr, true));
+        s.display.hideCursor();
+        s.display.showCursor(3, 4, platform::underlineCursor);
+        EXPECT_EQ(s.drawn(), "\x1b[?25l" + runModes + "\x1b[1;24r\x1b[3;4H\x1b[?25h" + c.underline)
+            << c.term;
+        s.display.showCursor(3, 4, platform::lowerHalfCursor);
+        EXPECT_EQ(s.drawn(), c.block) << c.term;
+        s.display.showCursor(3, 4, AnsiDisplay::startShape);
+        EXPECT_EQ(s.drawn(), c.backToDefault) << c.term;
+    }
+}
+
+TEST(AnsiDisplayTest, shownCursorReturnsAfterDrawingAndHiddenOneStaysPut) {
+    Screen s({80, 25});
+    s.display.showCursor(10, 20, platform::underlineCursor);
+    s.drawn();
+    s.display.putRun(1, 1, "x", 7);
+    EXPECT_EQ(s.drawn(), "\x1b[1;1H\x1b[0;37;40mx\x1b[10;20H");
+    s.display.hideCursor();
+    s.display.putRun(5, 1, "y", 7);
+    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[5;1Hy");
+    // A full line shows the cursor on the last column.
+    s.display.showCursor(5, 81, platform::underlineCursor);
+    EXPECT_EQ(s.drawn(), "\x1b[5;80H\x1b[?25h");
+    s.display.showCursor(5, 80, platform::cursorOffBit | platform::underlineCursor);
+    EXPECT_EQ(s.drawn(), "\x1b[?25l");
+}
+
+TEST(AnsiDisplayTest, glyphsInUtf8AreReplacedAfterEachWideCandidate) {
+    Screen s({80, 25});
+    s.display.putRun(1, 1,
+                     "\x01\x03"
+                     "A\xB0\xDB\x7F"
+                     "B",
+                     7);
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;24r\x1b[0;37;40m\u263A\x1b[1;2H\u2665\x1b[1;3HA" +
+                             "\u2591\x1b[1;5H\u2588\x1b[1;6H\u2302\x1b[1;7HB");
+    s.display.putRun(1, 8, "C", 7);
+    EXPECT_EQ(s.drawn(), "C");
+}
+
+TEST(AnsiDisplayTest, glyphsWithoutUtf8AreAsciiStandIns) {
+    Screen s({80, 25}, TerminalTraits::fromEnvironment("xterm", nullptr, false));
+    s.display.putRun(1, 1, "A\x01\xB0", 7);
+    const std::string out = s.drawn();
+    const std::string prefix = runModes + "\x1b[1;24r\x1b[0;37;40mA";
+    ASSERT_EQ(out.size(), prefix.size() + 2);
+    EXPECT_EQ(out.substr(0, prefix.size()), prefix);
+    for (char c : out.substr(out.size() - 2)) {
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << int(static_cast<unsigned char>(c));
+    }
+}
+
+TEST(AnsiDisplayTest, noControlByteFromTextReachesTheTerminal) {
+    for (bool utf8 : {true, false}) {
+        Screen s({80, 25}, TerminalTraits::fromEnvironment("xterm", nullptr, utf8));
+        for (int code = 0; code < 256; code += 64) {
+            std::string run;
+            for (int c = code; c < code + 64; ++c) run.push_back(static_cast<char>(c));
+            s.display.putRun(1 + code / 64, 1, run, 7);
+        }
+        s.display.bell();
+        std::string out =
+            std::regex_replace(s.drawn(), std::regex("\x1b(\\[[0-9;?]*[ -/]?[@-~]|[=>78])"), "");
+        ASSERT_EQ(out.back(), '\a');
+        out.pop_back();
+        for (char c : out) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "byte " << int(byte) << " utf8 " << utf8;
+        }
+    }
+}
+
+TEST(AnsiDisplayTest, queryTakesSizeAndPositionAndDrawsNothing) {
+    struct Case {
+        std::optional<CellSize> size;
+        int columns;
+        int rows;
+    };
+    const Case cases[] = {
+        {CellSize{80, 25}, 80, 25},   {CellSize{80, 24}, 80, 24}, {CellSize{40, 25}, 40, 25},
+        {CellSize{132, 50}, 80, 50},  {CellSize{41, 25}, 80, 25}, {CellSize{80, 2}, 80, 3},
+        {CellSize{80, 300}, 80, 255}, {std::nullopt, 80, 25},
+    };
+    for (const Case& c : cases) {
+        RecordingLink link;
+        link.terminalSize = c.size;
+        FixedReporter reporter;
+        reporter.answer = CellPosition{7, 12};
+        AnsiDisplay display(link, xtermTraits(), &reporter);
+        const auto state = display.query();
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->columns, c.columns);
+        EXPECT_EQ(state->rows, c.rows);
+        EXPECT_EQ(state->cursorRow, std::min(7, c.rows));
+        EXPECT_EQ(state->cursorColumn, 12);
+        EXPECT_EQ(state->cursorShape, AnsiDisplay::startShape);
+        EXPECT_EQ(link.all(), runModes + "\x1b[6n\x1b[c");
+        EXPECT_EQ(reporter.askedTimeout, AnsiDisplay::reportTimeout);
+    }
+}
+
+TEST(AnsiDisplayTest, queryWithoutAnswerGivesTheTopLeftCorner) {
+    RecordingLink link;
+    FixedReporter silent;
+    AnsiDisplay display(link, xtermTraits(), &silent);
+    auto state = display.query();
+    EXPECT_EQ(state->cursorRow, 1);
+    EXPECT_EQ(state->cursorColumn, 1);
+    // Without a way to read the answer nothing is asked.
+    RecordingLink quiet;
+    AnsiDisplay blind(quiet, xtermTraits(), nullptr);
+    state = blind.query();
+    EXPECT_EQ(state->cursorRow, 1);
+    EXPECT_TRUE(quiet.writes.empty());
+}
+
+TEST(AnsiDisplayTest, reportedPositionSavesTheFirstPlacement) {
+    RecordingLink link;
+    FixedReporter reporter;
+    reporter.answer = CellPosition{4, 9};
+    AnsiDisplay display(link, xtermTraits(), &reporter);
+    display.query();
+    link.fresh();
+    display.prepareDirectOutput(4, 9);
+    EXPECT_TRUE(link.fresh().empty());
+    display.prepareDirectOutput(5, 1);
+    EXPECT_EQ(link.fresh(), "\x1b[5;1H");
+}
+
+TEST(AnsiDisplayTest, everythingGoesOutInOneWritePerFlush) {
+    Screen s({80, 25});
+    s.display.hideCursor();
+    s.display.blank(1, 24, 7);
+    s.display.blank(25, 25, 7);
+    for (int row = 1; row <= 20; ++row) s.display.putRun(row, 5, "text", 14);
+    s.display.showCursor(20, 9, platform::underlineCursor);
+    s.display.bell();
+    s.display.flush();
+    EXPECT_EQ(s.link.writes.size(), 1u);
+    s.display.flush();
+    EXPECT_EQ(s.link.writes.size(), 1u);
+}
+
+TEST(AnsiDisplayTest, directOutputFlushesAndPlacesTheCursor) {
+    Screen s({80, 25});
+    s.display.putRun(3, 1, "12", 14);
+    s.display.prepareDirectOutput(3, 3);
+    ASSERT_EQ(s.link.writes.size(), 1u);
+    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[1;24r\x1b[3;1H\x1b[0;93;40m12");
+    // The bytes written past the display leave the cursor where the display cannot know.
+    s.display.putRun(3, 10, "x", 14);
+    EXPECT_EQ(s.drawn(), "\x1b[3;10Hx");
+}
+
+TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
+    Screen s({80, 25});
+    EXPECT_EQ(s.display.restoreBytes(), "");
+    s.display.hideCursor();
+    s.display.putRun(1, 1, "x", 14);
+    s.display.showCursor(12, 7, platform::lowerHalfCursor);
+    s.display.flush();
+    const std::string expected = "\x1b[0m\x1b[r\x1b[12;7H\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h";
+    EXPECT_EQ(s.display.restoreBytes(), expected);
+    EXPECT_EQ(s.link.kept, expected);
+    s.display.showCursor(12, 7, AnsiDisplay::startShape);
+    s.display.flush();
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[r\x1b[12;7H\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
+}
+
+TEST(AnsiDisplayTest, redrawSendsTheModesAndTheCells) {
+    Screen s({40, 3}, TerminalTraits::fromEnvironment("xterm", nullptr, false));
+    s.display.blank(1, 3, 7);
+    s.display.putRun(1, 1, "hi", 14);
+    s.display.putRun(3, 39, "k", 7);
+    s.display.showCursor(1, 3, platform::underlineCursor);
+    s.drawn();
+    s.display.redraw();
+    const std::string row2(40, ' ');
+    EXPECT_EQ(s.link.fresh(), "\x1b[?25l" + runModes + "\x1b[1;2r\x1b[0;93;40mhi\x1b[37m" +
+                                  std::string(38, ' ') + "\x1b[2;1H" + row2 + "\x1b[3;1H" +
+                                  std::string(38, ' ') + "k \x1b[1;3H\x1b[?25h\x1b[3 q");
+}
+
+TEST(AnsiDisplayTest, goneTerminalIsNotWrittenAgain) {
+    Screen s({80, 25});
+    s.link.fails = true;
+    s.display.putRun(1, 1, "x", 7);
+    s.display.flush();
+    s.link.fails = false;
+    s.display.putRun(1, 2, "y", 7);
+    s.display.flush();
+    EXPECT_TRUE(s.link.writes.empty());
+}
+
+TEST(AnsiDisplayTest, traitsComeFromTermColortermAndLocale) {
+    struct Case {
+        const char* term;
+        const char* colorTerm;
+        bool trueColour;
+        bool erase;
+        CursorShapeControl shapes;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "truecolor", true, true, CursorShapeControl::decscusr},
+        {"xterm", "24bit", true, true, CursorShapeControl::decscusr},
+        {"vte-256color", "TrueColor", true, true, CursorShapeControl::decscusr},
+        {"xterm-kitty", nullptr, false, false, CursorShapeControl::decscusr},
+        {"tmux-256color", "truecolor", true, false, CursorShapeControl::decscusr},
+        {"screen.xterm-256color", nullptr, false, false, CursorShapeControl::none},
+        {"linux", "", false, true, CursorShapeControl::linuxVt},
+        {"foot", nullptr, false, true, CursorShapeControl::decscusr},
+        {"rxvt-unicode", "256", false, true, CursorShapeControl::none},
+        {nullptr, nullptr, false, false, CursorShapeControl::none},
+        {"dumb", nullptr, false, false, CursorShapeControl::none},
+    };
+    for (const Case& c : cases) {
+        const auto traits = TerminalTraits::fromEnvironment(c.term, c.colorTerm, true);
+        const char* name = c.term ? c.term : "(unset)";
+        EXPECT_EQ(traits.trueColour, c.trueColour) << name;
+        EXPECT_EQ(traits.backgroundColourErase, c.erase) << name;
+        EXPECT_EQ(traits.shapes, c.shapes) << name;
+        EXPECT_TRUE(traits.utf8);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,583 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_sequences.h"
+
+namespace platform {
+// For the messages of failed comparisons.
+void PrintTo(KeyPress key, std::ostream* os) {
+    if (key.character != 0) {
+        *os << "char " << int{key.character};
+    } else if (key.extended != 0) {
+        *os << "extended " << int{key.extended};
+    } else {
+        *os << "break";
+    }
+}
+}  // namespace platform
+
+namespace {
+
+using platform::KeyDecoder;
+using platform::KeyPress;
+using platform::TerminalInput;
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr KeyPress typed(std::uint8_t c) {
+    return KeyPress::typed(c);
+}
+constexpr KeyPress ext(std::uint8_t code) {
+    return KeyPress::extendedKey(code);
+}
+
+Bytes bytesOf(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+std::string show(const Bytes& bytes) {
+    std::ostringstream s;
+    for (std::uint8_t b : bytes) {
+        if (b == 0x1B) {
+            s << "ESC ";
+        } else if (b > 0x20 && b < 0x7F) {
+            s << static_cast<char>(b) << ' ';
+        } else {
+            s << "0x" << std::hex << int{b} << std::dec << ' ';
+        }
+    }
+    return s.str();
+}
+
+// Feeds the bytes one by one, then lets the Esc timeout pass.
+std::vector<TerminalInput> decode(const Bytes& bytes, KeyDecoder decoder = {}) {
+    std::vector<TerminalInput> out;
+    for (std::uint8_t b : bytes) decoder.feed(b, out);
+    decoder.pause(out);
+    EXPECT_FALSE(decoder.pending());
+    return out;
+}
+
+std::vector<KeyPress> keysOf(const std::vector<TerminalInput>& inputs) {
+    std::vector<KeyPress> keys;
+    for (const TerminalInput& in : inputs) {
+        EXPECT_EQ(in.kind, TerminalInput::Kind::key);
+        keys.push_back(in.key);
+    }
+    return keys;
+}
+
+std::vector<KeyPress> decodeKeys(std::string_view text) {
+    return keysOf(decode(bytesOf(text)));
+}
+
+// Feeds bytes in the pieces that the bit mask cuts them into (bit i: a cut after byte i), and
+// returns what came before the pause and what the pause added.
+std::pair<std::vector<KeyPress>, std::vector<KeyPress>> decodeInPieces(const Bytes& bytes,
+                                                                       unsigned cuts) {
+    KeyDecoder decoder;
+    std::vector<TerminalInput> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i + 1 == bytes.size() || (cuts >> i & 1U)) {
+            decoder.feed(std::span(bytes).subspan(start, i + 1 - start), out);
+            start = i + 1;
+        }
+    }
+    const std::vector<KeyPress> before = keysOf(out);
+    out.clear();
+    decoder.pause(out);
+    EXPECT_FALSE(decoder.pending());
+    return {before, keysOf(out)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The PC keys by the names of the data: extended codes alone and with Shift, Ctrl and Alt.
+
+struct NamedKey {
+    std::string_view name;
+    std::uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr NamedKey namedKeys[] = {
+    {"Up", 72, 72, 141, 152},    {"Down", 80, 80, 145, 160}, {"Left", 75, 75, 115, 155},
+    {"Right", 77, 77, 116, 157}, {"Home", 71, 71, 119, 151}, {"End", 79, 79, 117, 159},
+    {"PgUp", 73, 73, 132, 153},  {"PgDn", 81, 81, 118, 161}, {"Ins", 82, 82, 146, 162},
+    {"Del", 83, 83, 147, 163},   {"F1", 59, 84, 94, 104},    {"F2", 60, 85, 95, 105},
+    {"F3", 61, 86, 96, 106},     {"F4", 62, 87, 97, 107},    {"F5", 63, 88, 98, 108},
+    {"F6", 64, 89, 99, 109},     {"F7", 65, 90, 100, 110},   {"F8", 66, 91, 101, 111},
+    {"F9", 67, 92, 102, 112},    {"F10", 68, 93, 103, 113},  {"F11", 133, 135, 137, 139},
+    {"F12", 134, 136, 138, 140},
+};
+
+const std::map<std::string_view, KeyPress> singleKeys = {
+    {"Backspace", typed(8)},
+    {"Tab", typed(9)},
+    {"Enter", typed(13)},
+    {"KP-Enter", typed(13)},
+    {"Esc", typed(27)},
+    {"Space", typed(' ')},
+    {"KP-5", typed('5')},
+    {"KP-Plus", typed('+')},
+    {"Shift-Tab", ext(15)},
+    {"Ctrl-2", ext(3)},
+    {"Ctrl-Space", ext(3)},
+    {"Ctrl-6", typed(30)},
+    {"Ctrl-minus", typed(31)},
+    {"Ctrl-\\", typed(28)},
+    {"Ctrl-]", typed(29)},
+    {"Alt-1", ext(120)},
+    {"Alt-=", ext(131)},
+    {"Alt-Backspace", ext(14)},
+    {"Alt-Enter", ext(28)},
+    {"e-acute (UTF-8 literal)", typed(130)},
+    {"box-drawing U+2550 (literal)", typed(205)},
+};
+
+// The PC's scan codes of the letter keys, row by row.
+std::uint8_t letterScanCode(char letter) {
+    for (auto [row, first] : {std::pair{std::string_view("QWERTYUIOP"), 16},
+                              std::pair{std::string_view("ASDFGHJKL"), 30},
+                              std::pair{std::string_view("ZXCVBNM"), 44}}) {
+        if (const auto at = row.find(letter); at != std::string_view::npos) {
+            return static_cast<std::uint8_t>(first + static_cast<int>(at));
+        }
+    }
+    ADD_FAILURE() << "no letter " << letter;
+    return 0;
+}
+
+std::optional<KeyPress> pcKeyNamed(std::string_view name) {
+    if (const auto single = singleKeys.find(name); single != singleKeys.end()) {
+        return single->second;
+    }
+    bool shift = false, ctrl = false, alt = false;
+    for (;;) {
+        if (name.starts_with("Shift-")) {
+            shift = true;
+            name.remove_prefix(6);
+        } else if (name.starts_with("Ctrl-")) {
+            ctrl = true;
+            name.remove_prefix(5);
+        } else if (name.starts_with("Alt-")) {
+            alt = true;
+            name.remove_prefix(4);
+        } else {
+            break;
+        }
+    }
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+        if (alt) return ext(letterScanCode(name[0]));  // Alt-Shift-A is Alt-A
+        if (ctrl && !shift) return typed(static_cast<std::uint8_t>(name[0] - 'A' + 1));
+        return std::nullopt;
+    }
+    for (const NamedKey& key : namedKeys) {
+        if (key.name != name) continue;
+        // The PC ranks Alt over Ctrl over Shift.
+        return ext(alt ? key.alt : ctrl ? key.ctrl : shift ? key.shift : key.plain);
+    }
+    return std::nullopt;
+}
+
+// Byte strings that mean different keys on different terminals, and the key decoded.
+const std::map<std::string, std::string_view> collisionDecisions = {
+    // tmux sends keypad Enter as LF outside keypad-transmit mode, which the program turns on;
+    // LF stays Ctrl-J.
+    {"0a", "Ctrl-J"},
+    // PuTTY flips the cursor-key mode with Ctrl: its Ctrl-Left in normal mode is everybody's
+    // Left in application mode (the mode of the run), where PuTTY's Ctrl-Left is CSI D.
+    {"1b4f43", "Right"},
+    {"1b4f44", "Left"},
+    // st has no Ctrl-Home of its own: it sends Home.
+    {"1b5b317e", "Home"},
+    {"1b5b48", "Home"},
+    // VT220-style Shift-F1 and Shift-F2 are F11 and F12: both do nothing.
+    {"1b5b32337e", "F11"},
+    {"1b5b32347e", "F12"},
+};
+
+struct DataRow {
+    std::string terminal, pcKey, hex, mode;
+    Bytes bytes;
+};
+
+std::vector<DataRow> readKeyData() {
+    std::ifstream file(std::string(GEOTIME_SOURCE_DIR) + "/tests/data/keys.tsv");
+    EXPECT_TRUE(file) << "tests/data/keys.tsv";
+    std::vector<DataRow> rows;
+    std::string line;
+    std::getline(file, line);  // the heading
+    while (std::getline(file, line)) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        if (fields.size() < 5) {
+            ADD_FAILURE() << "short row: " << line;
+            continue;
+        }
+        DataRow row{fields[0], fields[1], fields[3], fields[4], {}};
+        for (std::size_t i = 0; i + 1 < row.hex.size(); i += 2) {
+            row.bytes.push_back(
+                static_cast<std::uint8_t>(std::stoi(row.hex.substr(i, 2), nullptr, 16)));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::optional<KeyPress> expectedKey(const DataRow& row) {
+    if (const auto decided = collisionDecisions.find(row.hex);
+        decided != collisionDecisions.end()) {
+        return pcKeyNamed(decided->second);
+    }
+    return pcKeyNamed(row.pcKey);
+}
+
+TEST(KeyDecoderData, everyTerminalSequenceGivesItsPcKeyInEverySplit) {
+    const std::vector<DataRow> rows = readKeyData();
+    ASSERT_FALSE(rows.empty());
+    for (const DataRow& row : rows) {
+        const std::optional<KeyPress> key = expectedKey(row);
+        ASSERT_TRUE(key) << "no PC key for the name " << row.pcKey;
+        const bool loneEsc = row.bytes == Bytes{0x1B};
+        const std::vector<KeyPress> expected = {*key};
+        // Every way of cutting the bytes into pieces: whole, at each point, byte by byte.
+        const unsigned splits = 1U << (row.bytes.size() - 1);
+        for (unsigned cuts = 0; cuts < splits; ++cuts) {
+            const auto [before, atPause] = decodeInPieces(row.bytes, cuts);
+            EXPECT_EQ(before, loneEsc ? std::vector<KeyPress>{} : expected)
+                << row.terminal << " " << row.pcKey << " (" << row.mode << "): " << show(row.bytes)
+                << " cuts " << cuts;
+            EXPECT_EQ(atPause, loneEsc ? expected : std::vector<KeyPress>{})
+                << row.terminal << " " << row.pcKey;
+        }
+    }
+}
+
+TEST(KeyDecoderData, everyCollisionHasADecisionAmongItsMeanings) {
+    std::map<std::string, std::set<std::string>> meanings;
+    for (const DataRow& row : readKeyData()) meanings[row.hex].insert(row.pcKey);
+    for (const auto& [hex, names] : meanings) {
+        std::set<std::pair<int, int>> keys;
+        for (const std::string& name : names) {
+            if (const auto key = pcKeyNamed(name)) keys.insert({key->character, key->extended});
+        }
+        const auto decided = collisionDecisions.find(hex);
+        if (keys.size() > 1) {
+            ASSERT_NE(decided, collisionDecisions.end()) << hex << " means several keys";
+            EXPECT_TRUE(names.contains(std::string(decided->second))) << hex;
+        } else {
+            EXPECT_EQ(decided, collisionDecisions.end()) << hex << " needs no decision";
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sequence table itself.
+
+Bytes canonicalBytes(const platform::KeySequence& row) {
+    std::string text = "\x1b";
+    switch (row.introducer) {
+        case platform::Introducer::csi:
+            text += '[';
+            break;
+        case platform::Introducer::ss3:
+            text += 'O';
+            break;
+        case platform::Introducer::linuxFunction:
+            text += "[[";
+            break;
+    }
+    if (row.number != 0) text += std::to_string(row.number);
+    text += row.final;
+    return bytesOf(text);
+}
+
+TEST(KeySequences, rowsAreUniqueAndEachDecodesToItsKey) {
+    const auto rows = platform::keySequences();
+    std::set<std::tuple<platform::Introducer, int, char>> seen;
+    for (const platform::KeySequence& row : rows) {
+        EXPECT_TRUE(seen.insert({row.introducer, row.number, row.final}).second)
+            << "row " << show(canonicalBytes(row));
+        const Bytes bytes = canonicalBytes(row);
+        EXPECT_EQ(keysOf(decode(bytes)),
+                  std::vector{platform::withModifiers(row.key, row.modifiers)})
+            << show(bytes);
+    }
+}
+
+TEST(KeySequences, modifierParameterAddsToTheRow) {
+    // Ctrl-Alt is Alt; Ctrl-Shift is Ctrl; 9 and up carry Meta, taken as Alt.
+    struct Case {
+        std::string_view bytes;
+        KeyPress key;
+    };
+    const Case cases[] = {
+        {"\x1b[1;7D", ext(155)}, {"\x1b[1;6D", ext(115)}, {"\x1b[1;9D", ext(155)},
+        {"\x1b[3;8~", ext(163)}, {"\x1b[5;5~", ext(132)}, {"\x1b[15;6~", ext(98)},
+        {"\x1bO1;3P", ext(104)}, {"\x1bO6Q", ext(95)},    {"\x1b[1;2A", ext(72)},
+        {"\x1b[1;5Z", ext(148)}, {"\x1b[23^", ext(137)},  {"\x1b[23@", ext(137)},
+        {"\x1b[3$", ext(83)},    {"\x1b[24$", ext(136)},  {"\x1bOc", ext(116)},
+        {"\x1b[1;1B", ext(80)},  {"\x1bO5j", typed('*')}, {"\x1b[;5C", ext(116)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeKeys(c.bytes), std::vector{c.key}) << show(bytesOf(c.bytes));
+    }
+}
+
+TEST(KeySequences, applicationKeypadTypesItsCharacters) {
+    const std::string_view finals = "jklmnopqrstuvwxyM";
+    const std::string_view characters = "*+,-./0123456789\r";
+    for (std::size_t i = 0; i < finals.size(); ++i) {
+        const std::string bytes = std::string("\x1bO") + finals[i];
+        EXPECT_EQ(decodeKeys(bytes), std::vector{typed(static_cast<std::uint8_t>(characters[i]))})
+            << bytes;
+    }
+}
+
+TEST(KeySequences, linuxKeypadTakesPrecedenceOnlyWhileOn) {
+    struct Case {
+        char final;
+        KeyPress onLinux, other;
+    };
+    const Case cases[] = {
+        {'l', typed('+'), typed(',')}, {'Q', typed('/'), ext(60)}, {'R', typed('*'), ext(61)},
+        {'S', typed('-'), ext(62)},    {'P', ext(59), ext(59)},    {'p', typed('0'), typed('0')},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = bytesOf(std::string("\x1bO") + c.final);
+        KeyDecoder linuxConsole;
+        linuxConsole.linuxKeypad(true);
+        EXPECT_EQ(keysOf(decode(bytes, linuxConsole)), std::vector{c.onLinux}) << c.final;
+        EXPECT_EQ(keysOf(decode(bytes)), std::vector{c.other}) << c.final;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Single bytes.
+
+TEST(KeyDecoder, singleBytesAreTheirCharacters) {
+    for (int b = 1; b < 0x7F; ++b) {
+        if (b == 0x1B) continue;
+        EXPECT_EQ(decodeKeys(std::string(1, static_cast<char>(b))),
+                  std::vector{typed(static_cast<std::uint8_t>(b))})
+            << b;
+    }
+    EXPECT_EQ(decodeKeys(std::string_view("\0", 1)), std::vector{ext(3)});  // Ctrl-2
+    EXPECT_EQ(decodeKeys("\x7f"), std::vector{typed(8)});                   // Backspace
+    EXPECT_EQ(decodeKeys("\r\n"), (std::vector{typed(13), typed(10)}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Esc and Alt.
+
+TEST(KeyDecoder, loneEscIsTheEscKeyOnlyAfterThePause) {
+    KeyDecoder decoder;
+    std::vector<TerminalInput> out;
+    decoder.feed(0x1B, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(decoder.pending());
+    decoder.pause(out);
+    EXPECT_FALSE(decoder.pending());
+    EXPECT_EQ(keysOf(out), std::vector{typed(27)});
+    out.clear();
+    decoder.pause(out);  // a pause with nothing held adds nothing
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(KeyDecoder, escapePrefixes) {
+    struct Case {
+        std::string_view bytes;
+        std::vector<KeyPress> keys;
+    };
+    const Case cases[] = {
+        {"\x1b\x1b", {typed(27), typed(27)}},
+        {"\x1b\x1b[A", {typed(27), ext(72)}},
+        {"\x1b\x1bOP", {typed(27), ext(59)}},
+        {"\x1b"
+         "a",
+         {ext(30)}},
+        {"\x1b"
+         "A",
+         {ext(30)}},
+        {"\x1b"
+         "m",
+         {ext(50)}},
+        {"\x1b"
+         "q",
+         {ext(16)}},
+        {"\x1b"
+         "0",
+         {ext(129)}},
+        {"\x1b!", {ext(120)}},
+        {"\x1b-", {ext(130)}},
+        {"\x1b;", {ext(39)}},
+        {"\x1b/", {ext(53)}},
+        {"\x1b ", {typed(' ')}},
+        {"\x1b\x7f", {ext(14)}},
+        {"\x1b\b", {ext(14)}},
+        {"\x1b\r", {ext(28)}},
+        {"\x1b\t", {ext(15)}},
+        {"\x1b\x03", {typed(27), typed(3)}},  // a break after Esc stays a break
+        {"\x1b\n", {typed(27), typed(10)}},
+        {"\x1b[", {}},
+        {"\x1bO", {}},
+        {"\x1b\xc3\xa9x", {typed('x')}},  // Alt with a non-ASCII character
+        {"\x1b\xff"
+         "x",
+         {typed('x')}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeKeys(c.bytes), c.keys) << show(bytesOf(c.bytes));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What is not a key.
+
+TEST(KeyDecoder, unknownSequencesAreSwallowedWhole) {
+    const std::string_view sequences[] = {
+        "\x1b[99~", "\x1b[200~",   "\x1b[<0;10;5M", "\x1b[I",      "\x1bOz",
+        "\x1b[[Z",  "\x1b[1;5:1A", "\x1b[1;2;3A",   "\x1b[5;17~",  "\x1b[5;0~",
+        "\x1b[ q",  "\x1b[?1;2c",  "\x1b[12;40R",   "\x1b[>1u",    "\x1bO2;5P",
+        "\x1b[[1",  "\x1b[0$",     "\x1b[300~",     "\x1b[65536~",
+    };
+    for (std::string_view s : sequences) {
+        EXPECT_EQ(decodeKeys(std::string(s) + "x"), std::vector{typed('x')}) << show(bytesOf(s));
+    }
+    std::string longSequence = "\x1b[";
+    for (int i = 0; i < 1000; ++i) longSequence += "12;";
+    EXPECT_EQ(decodeKeys(longSequence + "Ax"), std::vector{typed('x')});
+}
+
+TEST(KeyDecoder, byteThatCannotContinueASequenceStartsAfresh) {
+    struct Case {
+        std::string_view bytes;
+        std::vector<KeyPress> keys;
+    };
+    const Case cases[] = {
+        {"\x1b[1;\x03", {typed(3)}}, {"\x1b[1\x1b[A", {ext(72)}},      {"\x1bO\x1b", {typed(27)}},
+        {"\x1b[\x7f", {typed(8)}},   {"\x1b[2\xc3\xa9", {typed(130)}}, {"\x1b[[\r", {typed(13)}},
+        {"\x1bO5\t", {typed(9)}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeKeys(c.bytes), c.keys) << show(bytesOf(c.bytes));
+    }
+}
+
+TEST(KeyDecoder, unfinishedSequenceIsDroppedAtThePause) {
+    for (std::string_view s : {"\x1b[", "\x1b[1;5", "\x1bO", "\x1b[[", "\xe2\x95"}) {
+        KeyDecoder decoder;
+        std::vector<TerminalInput> out;
+        for (char c : s) decoder.feed(static_cast<std::uint8_t>(c), out);
+        EXPECT_TRUE(decoder.pending()) << show(bytesOf(s));
+        decoder.pause(out);
+        decoder.feed('x', out);
+        EXPECT_EQ(keysOf(out), std::vector{typed('x')}) << show(bytesOf(s));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reports.
+
+TEST(KeyDecoder, reportsAreRecognisedOnlyWhileExpected) {
+    KeyDecoder decoder;
+    decoder.expectReports(true);
+    std::vector<TerminalInput> out;
+    decoder.feed(bytesOf("a\x1b[12;40R\x1b[A\x1b[?62;22cb\x1b[1;5R\x1b[R"), out);
+    ASSERT_EQ(out.size(), 7U);
+    EXPECT_EQ(out[0].key, typed('a'));
+    EXPECT_EQ(out[1].kind, TerminalInput::Kind::cursorReport);
+    EXPECT_EQ(out[1].row, 12);
+    EXPECT_EQ(out[1].column, 40);
+    EXPECT_EQ(out[2].key, ext(72));  // keys still decode between the answers
+    EXPECT_EQ(out[3].kind, TerminalInput::Kind::deviceAttributes);
+    EXPECT_EQ(out[4].key, typed('b'));
+    EXPECT_EQ(out[5].kind, TerminalInput::Kind::cursorReport);
+    EXPECT_EQ(out[5].row, 1);
+    EXPECT_EQ(out[5].column, 5);
+    EXPECT_EQ(out[6].row, 1);  // omitted parameters are 1
+    EXPECT_EQ(out[6].column, 1);
+
+    out.clear();
+    decoder.expectReports(false);
+    decoder.feed(bytesOf("\x1b[1;5R\x1b[1;2R\x1b[12;40R\x1b[?62;22c"), out);
+    // Ctrl-F3 and Shift-F3; the rest is swallowed.
+    EXPECT_EQ(keysOf(out), (std::vector{ext(96), ext(86)}));
+}
+
+TEST(KeyDecoder, hugeReportIsKeptInRange) {
+    KeyDecoder decoder;
+    decoder.expectReports(true);
+    std::vector<TerminalInput> out;
+    decoder.feed(bytesOf("\x1b[99999999;0R"), out);
+    ASSERT_EQ(out.size(), 1U);
+    EXPECT_EQ(out[0].row, 9999);
+    EXPECT_EQ(out[0].column, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// UTF-8.
+
+TEST(KeyDecoder, utf8CharactersBecomeTheirCodePageCodes) {
+    struct Case {
+        std::string_view bytes;
+        std::vector<KeyPress> keys;
+    };
+    const Case cases[] = {
+        {"\xc3\xa9", {typed(130)}},      // e acute
+        {"\xce\xb1", {typed(224)}},      // alpha
+        {"\xe2\x89\xa1", {typed(240)}},  // identical to
+        {"\xc2\xa0", {typed(255)}},      // no-break space
+        {"\xe2\x8c\x82", {typed(127)}},  // house, the glyph of 127
+        {"\xe2\x95\x90", {typed(205)}},  // double horizontal line
+        {"\xc2\xb2", {typed(253)}},      // superscript two
+        {"\xe2\x99\xa5", {}},            // heart: the glyph of 3, Ctrl-C
+        {"\xc2\xa7", {}},                // section sign: the glyph of 21, Ctrl-U
+        {"\xe2\x82\xac", {}},            // euro sign: no code
+        {"\xf0\x9f\x98\x80", {}},        // emoji: no code
+        {"\xc2\x85", {}},                // a C1 control
+        {"\xc3"
+         "A",
+         {typed('A')}},  // cut short: the next byte stays
+        {"\xe2\x95"
+         "\x1b[A",
+         {ext(72)}},
+        {"\x80"
+         "x",
+         {typed('x')}},  // a stray continuation byte
+        {"\xc0\xaf"
+         "x",
+         {typed('x')}},  // overlong
+        {"\xe0\x80\xaf"
+         "x",
+         {typed('x')}},  // overlong
+        {"\xed\xa0\x80"
+         "x",
+         {typed('x')}},  // surrogate
+        {"\xf4\x90\x80\x80"
+         "x",
+         {typed('x')}},  // above U+10FFFF
+        {"\xf5\x80"
+         "x",
+         {typed('x')}},
+        {"\xc3\xa9\xce\xb1", {typed(130), typed(224)}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeKeys(c.bytes), c.keys) << show(bytesOf(c.bytes));
+    }
+}
+
+}  // namespace
