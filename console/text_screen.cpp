@@ -68,6 +68,7 @@ TextScreen::Route TextScreen::route() const {
 }
 
 void TextScreen::useScreen() {
+    drawnSinceFlush = true;
     if (!screenUsed_) {
         screenUsed_ = true;
         if (scrollPending_) {
@@ -269,7 +270,7 @@ void TextScreen::restoreConsole() {
     }
     display.showCursor(cursorRow_, cursorColumn_, startCursorShape_);
     terminalCursorShown = true;
-    display.flush();
+    flushDisplay();
 }
 
 void TextScreen::stepCursorLeft() {
@@ -293,13 +294,14 @@ void TextScreen::setCursor(int row, int column) {
 void TextScreen::showCursor(platform::CursorShape shape) {
     display.showCursor(cursorRow_, cursorColumn_, shape);
     terminalCursorShown = true;
-    display.flush();
+    flushDisplay();
 }
 
 void TextScreen::hideCursor() {
     if (!terminalCursorShown) return;
     display.hideCursor();
     terminalCursorShown = false;
+    drawnSinceFlush = true;
 }
 
 void TextScreen::followLineEnd() {
