@@ -200,14 +200,7 @@ void TextScreen::screenControl(std::uint8_t c) {
             }
             break;
         case 29:
-            if (cursorColumn_ > columns_) {
-                cursorColumn_ = columns_;
-            } else if (cursorColumn_ > 1) {
-                --cursorColumn_;
-            } else if (cursorRow_ > windowTop_) {
-                --cursorRow_;
-                cursorColumn_ = columns_;
-            }
+            stepCursorLeft();
             break;
         case 30:
             if (cursorRow_ > windowTop_) --cursorRow_;
