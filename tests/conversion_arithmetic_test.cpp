@@ -288,24 +288,25 @@ TEST(ConversionPrecisionSearch, DISABLED_shortIntermediatesChangeTheLineOnlyNear
     EXPECT_GT(differ24, 0);
 }
 
+#if GEOTIME_HARDWARE_EXTENDED
 // Over every single: the divisions by 15 and the shown seconds come out the same with
-// 53-bit intermediates, so only the fraction carries need the full significand.
+// 53-bit intermediates, so only the fraction carries need the full significand. Plain
+// long double stands for the 64-bit arithmetic here (the unit's flag handling would make
+// the sweep an hour long); the differential test ties both units to it.
 TEST(ConversionPrecisionSearch, DISABLED_divisionsAndShownSecondsNeedOnly53Bits) {
-    if (!runtime::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
-    ExtendedUnit unit(ExtendedImpl::hardware);
-    const runtime::Extended fifteen = unit.fromFloat(15);
     std::uint64_t differ = 0;
     for (std::uint64_t bits = 0; bits <= 0xFFFFFFFF; ++bits) {
         const float x = floatFromBits(static_cast<std::uint32_t>(bits));
         if (!std::isfinite(x)) continue;
-        const float divided = unit.toFloat(unit.div(unit.fromFloat(x), fifteen));
-        const float shown = dialogue::shownSeconds(unit, x).value;
-        const double wide = double{x};
-        differ += bitsOf(divided) != bitsOf(static_cast<float>(wide / 15));
-        differ += bitsOf(shown) != bitsOf(static_cast<float>(std::floor(wide * 1000) / 1000));
+        const long double full = x;
+        const double wide = x;
+        differ += bitsOf(static_cast<float>(full / 15)) != bitsOf(static_cast<float>(wide / 15));
+        differ += bitsOf(static_cast<float>(std::floor(full * 1000) / 1000)) !=
+                  bitsOf(static_cast<float>(std::floor(wide * 1000) / 1000));
     }
     EXPECT_EQ(differ, 0u);
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(BothImplementations, ConversionArithmeticTest,
                          testing::Values(ExtendedImpl::hardware, ExtendedImpl::software),
