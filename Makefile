@@ -13,7 +13,7 @@ build:
 	cmake --build --preset release -j $(JOBS)
 
 test: deps format-check build
-	ctest --preset release
+	ctest --preset release -j $(JOBS)
 	groff -man -Tutf8 -ww -z doc/geotime1.1
 	bash scripts/package-check.sh
 	$(MAKE) sanitize
@@ -27,7 +27,7 @@ deps:
 sanitize:
 	cmake --preset sanitize -DGEOTIME_WERROR=OFF >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize
+	ctest --preset sanitize -j $(JOBS)
 
 cross:
 	bash scripts/cross-check.sh
