@@ -343,6 +343,33 @@ void AnsiDisplay::prepareDirectOutput(int row, int column) {
     // The bytes that follow move the terminal cursor where this display cannot follow it.
     terminalCursor.reset();
     shownAt.reset();
+    directAt = at;
+}
+
+void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
+    if (!directAt) return;
+    CellPosition& at = *directAt;
+    const std::uint8_t attribute = sentAttribute.value_or(7);
+    for (const char byte : bytes) {
+        const auto code = static_cast<std::uint8_t>(byte);
+        if (code == '\r') {
+            at.column = 1;
+        } else if (code == '\n') {
+            // At the bottom of the scroll region a line feed moves the region up.
+            const int shownBottom = std::min(regionBottom, visibleRows());
+            if (regionSet && at.row == shownBottom) {
+                for (int row = regionTop; row < shownBottom; ++row) {
+                    std::copy_n(&cellAt(row + 1, 1), columns, &cellAt(row, 1));
+                }
+                fillCells(shownBottom, shownBottom, attribute);
+            } else if (at.row < visibleRows()) {
+                ++at.row;
+            }
+        } else if (code >= 0x20 && code != 0x7F) {
+            cellAt(at.row, at.column) = Cell{code, attribute};
+            if (at.column < visibleColumns()) ++at.column;  // autowrap is off
+        }
+    }
 }
 
 void AnsiDisplay::flush() {
@@ -360,6 +387,13 @@ void AnsiDisplay::flush() {
 }
 
 void AnsiDisplay::redraw() {
+    if (!regionSet) {
+        // Nothing of the screen is on the terminal yet: drawing the blank cells would wipe what
+        // the terminal shows.
+        if (modesSent) sendModes();
+        flush();
+        return;
+    }
     const bool wasHidden = cursorHidden;
     const std::optional<CellPosition> wasShownAt = shownAt;
     // The terminal was put back as it was found: nothing of the run's modes is in force.
@@ -404,6 +438,7 @@ std::string AnsiDisplay::restoreBytes() const {
 }
 
 void AnsiDisplay::beginDrawing() {
+    directAt.reset();
     checkResize();
     if (!modesSent) sendModes();
     if (!regionSet) {
