@@ -20,6 +20,22 @@ static_assert(std::atomic<bool>::is_always_lock_free &&
 // The signals that end the run; each is raised again with its default action.
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 
+// A fault of the program itself ends it the same way, with the terminal put back first: an abort
+// (a failed assertion, an exception that nothing caught) and, except where the address sanitizer
+// reports them itself, the memory and instruction faults.
+#if defined(__SANITIZE_ADDRESS__)
+#define GEOTIME_SANITIZER_TAKES_FAULTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GEOTIME_SANITIZER_TAKES_FAULTS 1
+#endif
+#endif
+#ifdef GEOTIME_SANITIZER_TAKES_FAULTS
+constexpr int crashSignals[] = {SIGABRT};
+#else
+constexpr int crashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL};
+#endif
+
 // Set by the handlers of SIGTSTP and SIGCONT, taken by takeContinue.
 std::atomic<bool> continued{false};
 
@@ -116,9 +132,11 @@ extern "C" void reportFault(int) {
 }  // namespace
 
 void installRunSignals() {
+    constexpr int once = static_cast<int>(SA_RESETHAND | SA_NODEFER);
     for (int s : endingSignals) {
-        if (!isIgnored(s)) install(s, endBySignal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
+        if (!isIgnored(s)) install(s, endBySignal, once);
     }
+    for (int s : crashSignals) install(s, endBySignal, once);
     // Interrupted reads and writes go on; a wait for keys (poll) is cut short all the same, and
     // the keyboard then asks for the continue.
     if (!isIgnored(SIGTSTP)) install(SIGTSTP, stopBySignal, SA_RESTART);

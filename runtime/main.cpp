@@ -1,12 +1,15 @@
 // geotime1: converts a longitude in degrees, minutes and seconds of arc into hours, minutes and
 // seconds of time.
 
+#include <csignal>
 #include <string_view>
 
 #include "runtime/command_line.h"
 #include "runtime/startup.h"
 
 int main(int argc, char** argv) {
+    // A closed pipe is a failed write, which the program ignores, not a reason to die.
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc > 1) {
         const int shown = runtime::answerCommandLine(std::string_view(argv[1]));
         if (shown >= 0) return shown;

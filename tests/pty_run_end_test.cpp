@@ -201,10 +201,11 @@ TEST(PtyRunEnd, startupFailureWritesItsMessageAtTheTerminalsCursor) {
 }
 
 TEST(PtyRunEnd, signalsFromOutsidePutTheTerminalBackAndKill) {
-    // No core file for SIGQUIT.
+    // No core file for SIGQUIT and SIGABRT.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+    // SIGABRT stands for a fault of the program itself.
+    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT}) {
         SCOPED_TRACE(strsignal(signal));
         auto s = Session::run(program);
         ASSERT_TRUE(s->waitForText(degreesRow));
