@@ -1,6 +1,6 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Everything else here is a thin wrapper over the CMake presets.
-.PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench package
+.PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench package screenshot
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
@@ -22,8 +22,10 @@ test: deps format-check build
 deps:
 	bash scripts/install-test-deps.sh
 
+# Without -Werror: g++ 12 gives false warnings (restrict, maybe-uninitialized) in the standard
+# library's inlined code once the sanitizers instrument it. The release build keeps -Werror.
 sanitize:
-	cmake --preset sanitize $(CMAKE_FLAGS) >/dev/null
+	cmake --preset sanitize -DGEOTIME_WERROR=OFF >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize
 
@@ -48,3 +50,7 @@ format-check:
 
 package: build
 	cd build && cpack -G DEB
+
+# The README's picture of the screen after a typical run, drawn from the pseudo-terminal.
+screenshot: build
+	./build/tools/screen_svg ./build/geotime1 doc/screen.svg

@@ -64,7 +64,7 @@ std::string_view LineEditor::editLine() {
 
 std::optional<KeyResult> LineEditor::readKey() {
     if (keys.redirected()) {
-        screen.flushDisplay();  // the echo so far is seen even when the pipe makes us wait
+        screen.flushIfDrawn();  // the echo so far is seen even when the pipe makes us wait
         return keys.next();
     }
     screen.showCursor(insertMode_ ? platform::lowerHalfCursor : platform::underlineCursor);
@@ -294,7 +294,7 @@ void LineEditor::finishLine() {
 }
 
 void LineEditor::soundBell() {
-    screen.flushDisplay();  // what is drawn so far comes before the bell
+    screen.flushIfDrawn();  // what is drawn so far comes before the bell
     host.writeOutput("\a");
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/run_state.h"
 
@@ -164,31 +165,49 @@ int compareWithBoundary(std::uint64_t digits, int q, Uint128 c, int e) {
 }
 
 // Rounds m to the nearest multiple of 2^drop, ties to even; returns the multiple / 2^drop.
-// requires 0 < drop < 64
+// Without a jump: whether a value rounds up is as good as random, so a branch would be
+// mispredicted half the time. requires 0 < drop < 63
 constexpr std::uint64_t roundOff(std::uint64_t m, int drop) {
     const std::uint64_t half = std::uint64_t{1} << (drop - 1);
     const std::uint64_t rest = m & ((half << 1) - 1);
-    std::uint64_t kept = m >> drop;
-    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
-    return kept;
+    const std::uint64_t kept = m >> drop;
+    // Up when rest + (kept & 1) > half: the difference below then wraps to a set top bit.
+    return kept + ((half - rest - (kept & 1)) >> 63);
 }
 
 float signedZero(bool negative) {
     return negative ? -0.0f : 0.0f;
 }
 
-}  // namespace
+// The rare case of the rounding to 64 bits: for q < 0 the estimate h (the true value lies in
+// [h, h + 3) units of 2^(e - 64)) is within nearBoundary of a multiple of half a unit. Returns
+// the rounded significand, 2^63 to 2^64, as a 128-bit number.
+[[gnu::noinline]] Uint128 roundNearBoundary(Uint128 h, std::uint64_t nearBoundary,
+                                            std::uint64_t digits, int q, int e) {
+    // c: the nearest multiple of half a unit, counted in half units. An even one is a
+    // representable value that the true value cannot leave; an odd one is a midpoint.
+    const std::uint64_t belowHalf = static_cast<std::uint64_t>(h) & ((std::uint64_t{1} << 63) - 1);
+    Uint128 c = (h >> 63) + (belowHalf < nearBoundary ? 0 : 1);
+    if ((c & 1) != 0) {
+        const int sign = compareWithBoundary(digits, q, c, e - 1);
+        if (sign > 0 || (sign == 0 && ((c >> 1) & 1) != 0)) ++c;  // up, or the even one
+    }
+    return c >> 1;
+}
 
-namespace detail {
-
-RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool negative,
-                              std::uint64_t nearBoundary) {
-    RoundedSingle result;
-    if (digits == 0 || exponent < minPower) {
+// digits · 10^exponent to single: once to 64 bits, then to double, then to single. The first
+// rounding multiplies by a truncated 128-bit power of ten (the Eisel-Lemire scheme, here for a
+// 64-bit result) and settles the rare estimate too close to call by exact comparison.
+[[gnu::always_inline]] inline detail::RoundedSingle convertDecimal(std::uint64_t digits,
+                                                                   std::int64_t exponent,
+                                                                   bool negative,
+                                                                   std::uint64_t nearBoundary) {
+    detail::RoundedSingle result;
+    if (digits == 0 || exponent < minPower) [[unlikely]] {
         result.value = signedZero(negative);
         return result;
     }
-    if (exponent > maxPower) {
+    if (exponent > maxPower) [[unlikely]] {
         result.overflow = true;
         return result;
     }
@@ -203,11 +222,13 @@ RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool 
     Uint128 h = high + (low >> 64);
     std::uint64_t l = static_cast<std::uint64_t>(low);
     int e = power.exponent - leading + 64;  // the weight of h's lowest bit
-    if ((h >> 127) == 0) {
-        h = (h << 1) | (l >> 63);
-        l <<= 1;
-        --e;
-    }
+    // Normalise to h's top bit, again without a jump.
+    const auto top = static_cast<std::uint64_t>(h >> 127);
+    const int shift = static_cast<int>(1 - top);
+    const std::uint64_t carryIn = (l >> 63) & (1 - top);
+    h = (h << shift) | carryIn;
+    l <<= shift;
+    e -= shift;
 
     // Round h to its upper 64 bits. For q < 0 the truncated power puts the true value in
     // [h, h + 3) units of 2^e; only a boundary inside that range needs an exact look.
@@ -215,65 +236,61 @@ RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool 
     std::uint64_t significand = static_cast<std::uint64_t>(h >> 64);
     const std::uint64_t below = static_cast<std::uint64_t>(h);
     const std::uint64_t belowHalf = below & (halfUnit - 1);
-    bool roundUp = false;
-    bool carried = false;  // the rounded significand is 2^64
-    if (q >= 0) {
-        roundUp = (below & halfUnit) != 0 && (belowHalf != 0 || l != 0 || (significand & 1) != 0);
-    } else if (belowHalf >= nearBoundary && belowHalf <= halfUnit - nearBoundary) {
-        roundUp = (below & halfUnit) != 0;
-    } else {
-        // c: the nearest multiple of half a unit, counted in half units. An even one is a
-        // representable value that the true value cannot leave; an odd one is a midpoint.
-        Uint128 c = (h >> 63) + (belowHalf < nearBoundary ? 0 : 1);
-        if ((c & 1) != 0) {
-            const int sign = compareWithBoundary(digits, q, c, e + 63);
-            if (sign > 0 || (sign == 0 && ((c >> 1) & 1) != 0)) ++c;  // up, or the even one
-        }
-        c >>= 1;  // the rounded significand, 2^63 to 2^64
-        carried = (c >> 64) != 0;
-        significand = static_cast<std::uint64_t>(c);
-    }
-    if (roundUp) {
-        ++significand;
-        carried = significand == 0;
-    }
     e += significandBits;  // now the weight of the significand's lowest bit
-    if (carried) {
-        significand = halfUnit;
-        ++e;
+    const bool nearMidpoint =
+        (q < 0) & ((belowHalf < nearBoundary) | (belowHalf > halfUnit - nearBoundary));
+    if (nearMidpoint) [[unlikely]] {
+        const Uint128 c = roundNearBoundary(h, nearBoundary, digits, q, e);
+        significand = static_cast<std::uint64_t>(c);
+        if ((c >> 64) != 0) {
+            significand = halfUnit;
+            ++e;
+        }
+    } else {
+        // Ties to even. For q >= 0 the product is exact and l holds its last bits; for q < 0
+        // belowHalf is not 0 here, so the value lies strictly off the midpoint.
+        significand +=
+            (below >> 63) & static_cast<std::uint64_t>((belowHalf | l | (significand & 1)) != 0);
+        if (significand == 0) [[unlikely]] {  // carried to 2^64
+            significand = halfUnit;
+            ++e;
+        }
     }
 
     // To double. The value lies between 10^-64 and 10^39: no double overflow or underflow.
     constexpr int toDouble = significandBits - doubleBits;
-    std::uint64_t m = roundOff(significand, toDouble);
+    // m may have rounded up to 2^53, a power of two, which the step to single reads exactly
+    // whatever its drop: no renormalising needed.
+    const std::uint64_t m = roundOff(significand, toDouble);
     e += toDouble;
-    if ((m >> doubleBits) != 0) {
-        m >>= 1;
-        ++e;
-    }
 
     // To single, gradually underflowing below 2^-126.
     const int drop = std::max(doubleBits - singleBits, singleMinExponent - e);
-    if (drop > doubleBits) {  // the value is below 2^-150, under half the smallest subnormal
+    if (drop > doubleBits) [[unlikely]] {  // below 2^-150, under half the smallest subnormal
         result.value = signedZero(negative);
         return result;
     }
-    std::uint64_t f = roundOff(m, drop);
-    e += drop;
-    if ((f >> singleBits) != 0) {
-        f >>= 1;
-        ++e;
-    }
-    // f carries the hidden bit, so it adds one to the biased exponent of a normal value.
+    const std::uint64_t f = roundOff(m, drop);
+    // f carries the hidden bit, so it adds one to the biased exponent of a normal value; a
+    // carry of the rounding to 2^24 (or to 2^23 from a subnormal) adds one more, as it must.
     const std::uint64_t bits =
-        (static_cast<std::uint64_t>(e - singleMinExponent) << (singleBits - 1)) + f;
-    if (bits >= singleInfinity) {
+        (static_cast<std::uint64_t>(e + drop - singleMinExponent) << (singleBits - 1)) + f;
+    if (bits >= singleInfinity) [[unlikely]] {
         result.overflow = true;
         return result;
     }
     result.value = std::bit_cast<float>(static_cast<std::uint32_t>(bits) |
                                         (negative ? std::uint32_t{1} << 31 : 0));
     return result;
+}
+
+}  // namespace
+
+namespace detail {
+
+RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool negative,
+                              std::uint64_t nearBoundary) {
+    return convertDecimal(digits, exponent, negative, nearBoundary);
 }
 
 }  // namespace detail
@@ -283,15 +300,19 @@ namespace {
 constexpr bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
+// One test for space, tab, line feed and carriage return.
 constexpr bool isDecimalBlank(char c) {
-    return isBlank(c) || c == '\r';
+    constexpr std::uint64_t blanks = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\r';
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((blanks >> u) & 1) != 0;
 }
 constexpr char capital(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
+// 0 to 9 for a digit, 10 or more for any other character.
 constexpr unsigned digitValue(char c) {
-    return static_cast<unsigned>(c) - '0';
-}  // >= 10: none
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+}
 
 // The line as the scanners see it: 0 past its end, and a zero byte ends it as well.
 struct Line {
@@ -299,6 +320,29 @@ struct Line {
     std::size_t size;
     char at(std::size_t i) const { return i < size ? text[i] : '\0'; }
 };
+
+// Eight digit characters from i on, read in one word (SWAR); false when there are not eight.
+bool eightDigits(Line line, std::size_t i, std::uint64_t& value) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        if (line.size - i < 8) return false;
+        std::uint64_t v = 0;
+        std::memcpy(&v, line.text + i, sizeof v);
+        // Each byte 0x30 to 0x39: high nibble 3, and adding 6 leaves it 3.
+        constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
+        if (((v & high) | (((v + 0x0606060606060606u) & high) >> 4)) != 0x3333333333333333u) {
+            return false;
+        }
+        v -= 0x3030303030303030u;
+        v = v * 10 + (v >> 8);  // pairs of digits in bytes 0, 2, 4 and 6
+        constexpr std::uint64_t pairs = 0x000000FF000000FFu;
+        value = ((v & pairs) * (100 + (1000000ull << 32)) +
+                 ((v >> 16) & pairs) * (1 + (10000ull << 32))) >>
+                32;
+        return true;
+    }
+}
 
 ScannedNumber finish(Line line, std::size_t i, ScannedNumber r) {
     r.next = i;
@@ -313,11 +357,9 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
         while (isDecimalBlank(line.at(i))) ++i;
     };
     skip();
-    bool negative = false;
-    if (const char c = line.at(i); c == '+' || c == '-') {
-        negative = c == '-';
-        ++i;
-    }
+    const char signChar = line.at(i);
+    const bool negative = signChar == '-';
+    i += static_cast<std::size_t>(negative | (signChar == '+'));
 
     // The mantissa: value = digits · 10^scale, digits holding at most 18 significant digits.
     std::uint64_t digits = 0;
@@ -329,6 +371,14 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
         const char c = line.at(i);
         if (const unsigned d = digitValue(c); d < 10) {
             anyDigit = true;
+            std::uint64_t eight = 0;
+            if (kept != 0 && kept <= maxDigits - 8 && eightDigits(line, i, eight)) {
+                digits = digits * 100000000 + eight;
+                kept += 8;
+                if (point) scale -= 8;
+                i += 8;
+                continue;
+            }
             if (kept < maxDigits) {
                 digits = digits * 10 + d;
                 if (digits != 0) ++kept;  // leading zeros are not significant
@@ -360,11 +410,9 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
         exponentWritten = true;
         ++i;
         skip();
-        bool exponentNegative = false;
-        if (const char c = line.at(i); c == '+' || c == '-') {
-            exponentNegative = c == '-';
-            ++i;
-        }
+        const char exponentSign = line.at(i);
+        const bool exponentNegative = exponentSign == '-';
+        i += static_cast<std::size_t>(exponentNegative | (exponentSign == '+'));
         const std::int64_t limit =
             static_cast<std::int64_t>(std::min<std::size_t>(line.size, std::size_t{1} << 58)) +
             1000;
@@ -398,7 +446,8 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
     skip();
 
     if (r.outcome == ParseOutcome::ok && digits != 0) {  // zeros only give +0, whatever the sign
-        const detail::RoundedSingle v = detail::decimalToSingle(digits, scale + exponent, negative);
+        const detail::RoundedSingle v =
+            convertDecimal(digits, scale + exponent, negative, detail::defaultNearBoundary);
         r.value = v.value;
         if (v.overflow) r.outcome = ParseOutcome::overflow;
     }

@@ -68,6 +68,7 @@ TextScreen::Route TextScreen::route() const {
 }
 
 void TextScreen::useScreen() {
+    drawnSinceFlush = true;
     if (!screenUsed_) {
         screenUsed_ = true;
         if (scrollPending_) {
@@ -199,14 +200,7 @@ void TextScreen::screenControl(std::uint8_t c) {
             }
             break;
         case 29:
-            if (cursorColumn_ > columns_) {
-                cursorColumn_ = columns_;
-            } else if (cursorColumn_ > 1) {
-                --cursorColumn_;
-            } else if (cursorRow_ > windowTop_) {
-                --cursorRow_;
-                cursorColumn_ = columns_;
-            }
+            stepCursorLeft();
             break;
         case 30:
             if (cursorRow_ > windowTop_) --cursorRow_;
@@ -269,7 +263,7 @@ void TextScreen::restoreConsole() {
     }
     display.showCursor(cursorRow_, cursorColumn_, startCursorShape_);
     terminalCursorShown = true;
-    display.flush();
+    flushDisplay();
 }
 
 void TextScreen::stepCursorLeft() {
@@ -293,13 +287,14 @@ void TextScreen::setCursor(int row, int column) {
 void TextScreen::showCursor(platform::CursorShape shape) {
     display.showCursor(cursorRow_, cursorColumn_, shape);
     terminalCursorShown = true;
-    display.flush();
+    flushDisplay();
 }
 
 void TextScreen::hideCursor() {
     if (!terminalCursorShown) return;
     display.hideCursor();
     terminalCursorShown = false;
+    drawnSinceFlush = true;
 }
 
 void TextScreen::followLineEnd() {

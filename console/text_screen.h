@@ -60,7 +60,15 @@ public:
     // for a key.
     void showCursor(platform::CursorShape shape);
     void hideCursor();
-    void flushDisplay() { display.flush(); }
+    void flushDisplay() {
+        drawnSinceFlush = false;
+        display.flush();
+    }
+    // flushDisplay when anything was drawn since the last one: for the reads of redirected input,
+    // one per byte.
+    void flushIfDrawn() {
+        if (drawnSinceFlush) flushDisplay();
+    }
     // After a CR LF written straight to standard output: column 1 of the next row, staying on
     // windowBottom when the cursor is there or below it.
     void followLineEnd();
@@ -129,6 +137,7 @@ private:
     bool keyLineShown_ = false;
     bool lineInput = false;
     bool terminalCursorShown = true;  // as the terminal was found
+    bool drawnSinceFlush = false;
     platform::CursorShape startCursorShape_ = 0x0607;
 
     std::string streamBytes;

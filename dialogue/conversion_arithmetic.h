@@ -25,14 +25,18 @@ struct ConversionVariables {
     float timeSeconds = 0;
 };
 
-// Each point where the arithmetic rounds a result to single or tests one, by a fixed number.
+// Each point where the arithmetic rounds a result to single, or tests a stored value,
+// by a fixed number.
 enum class Store : std::uint8_t {
     none = 0,
-    hoursDivided = 1,       // timeHours = arcDegrees / 15
-    minutesDivided = 2,     // timeMinutes = arcMinutes / 15
-    secondsDivided = 3,     // timeSeconds = arcSeconds / 15
-    minutesCarried = 4,     // timeMinutes = (timeHours - wholePart(timeHours)) * 60 + timeMinutes
-    secondsCarried = 5,     // timeSeconds = (timeMinutes - wholePart(timeMinutes)) * 60 + ...
+    hoursDivided = 1,    // timeHours = arcDegrees / 15
+    minutesDivided = 2,  // timeMinutes = arcMinutes / 15
+    secondsDivided = 3,  // timeSeconds = arcSeconds / 15
+    // timeMinutes = (timeHours - wholePart(timeHours)) * 60 + timeMinutes
+    minutesCarried = 4,
+    // timeSeconds = (timeMinutes - wholePart(timeMinutes)) * 60 + timeSeconds, from the
+    // timeMinutes just stored
+    secondsCarried = 5,
     hoursWhole = 6,         // timeHours = wholePart(timeHours)
     minutesWhole = 7,       // timeMinutes = wholePart(timeMinutes)
     secondsCarryTest = 8,   // timeSeconds >= 60

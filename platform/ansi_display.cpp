@@ -3,7 +3,8 @@
 // Every sequence this file sends (CSI = ESC [):
 //   CSI r ; c H        place the cursor (CUP)
 //   CSI t ; b r        scroll region over rows t..b (DECSTBM); homes the cursor
-//   CSI r              whole-screen scroll region again, at the end
+//   CSI r              whole-screen scroll region again, before bytes written straight and
+//                      at the end
 //   ESC 7, ESC 8       save and restore the cursor around that CSI r when the end position is not
 //                      known (DECSC, DECRC)
 //   LF                 at the region's bottom row: scrolls the region up by one
@@ -34,69 +35,23 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace platform {
 namespace {
-
-// Unicode of each code page 437 code, the control codes' glyphs included (0 is a blank).
-constexpr char16_t cp437Unicode[256] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
-    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
-    0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
-    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B,
-    0x003C, 0x003D, 0x003E, 0x003F, 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
-    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053,
-    0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
-    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B,
-    0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
-    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2,
-    0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
-    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566,
-    0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0,
-    0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
-    0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-char asciiStandIn(std::uint8_t code) {
-    if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
-    return code == 0 ? ' ' : '?';
-}
 
 // A code's glyph; the bytes never include a control byte (0x00-0x1F, 0x7F).
 void appendGlyph(std::string& out, std::uint8_t code, bool utf8) {
     if (utf8) {
-        appendUtf8(out, cp437Unicode[code]);
+        out += cp437::toUtf8(code);
     } else {
-        out.push_back(asciiStandIn(code));
+        out.push_back(cp437::asciiStandIn(code));
     }
 }
 
 bool isPlainAscii(std::uint8_t code) {
     return code >= 0x20 && code < 0x7F;
 }
-
-}  // namespace
-
-namespace {
 
 // PC colour n shows as ANSI colour ansiOrder[n & 7]: the two orders swap red and blue.
 constexpr int ansiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -185,6 +140,7 @@ TerminalTraits TerminalTraits::fromEnvironment(const char* term, const char* col
           startsWith(name, "tmux") || name.find("kitty") != std::string_view::npos);
     if (name == "linux") {
         traits.shapes = CursorShapeControl::linuxVt;
+        traits.linuxConsole = true;
     } else {
         for (std::string_view family :
              {"xterm", "vte", "kitty", "alacritty", "foot", "wezterm", "tmux", "ms-terminal"}) {
@@ -245,6 +201,7 @@ std::optional<DisplayState> AnsiDisplay::query() {
     if (reporter && !gone) {
         // The device attributes come back from every terminal, so their answer ends the wait
         // where the position query is not understood.
+        reporter->prepareForReport();
         sendModes();
         pending += "\x1b[6n\x1b[c";
         flush();
@@ -279,7 +236,9 @@ void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     const int shownBottom = std::min(bottom, visibleRows());
     if (top > shownBottom) return;
     if (top == shownBottom) return drawRowFromCells(top);
-    if (!regionValid || regionTop != top || regionBottom != bottom) setRegion(top, bottom);
+    if (!regionSet || !regionValid || regionTop != top || regionBottom != bottom) {
+        setRegion(top, bottom);
+    }
     moveTo(shownBottom, 1);
     useAttribute(fillAttribute);
     pending += '\n';  // at the region's bottom row: the region moves up, the cursor stays
@@ -335,6 +294,14 @@ void AnsiDisplay::loadPalette() {}
 
 void AnsiDisplay::prepareDirectOutput(int row, int column) {
     checkResize();
+    if (regionSet) {
+        // Bytes written straight scroll the whole terminal at its last row, as on a terminal
+        // left alone; the scroll region comes back with the next scroll.
+        pending += "\x1b[r";
+        regionSet = false;
+        regionValid = false;
+        terminalCursor = CellPosition{1, 1};
+    }
     const CellPosition at{std::min(row, visibleRows()),
                           std::min({column, columns, visibleColumns()})};
     moveTo(at.row, at.column);
@@ -441,11 +408,7 @@ void AnsiDisplay::beginDrawing() {
     directAt.reset();
     checkResize();
     if (!modesSent) sendModes();
-    if (!regionSet) {
-        setRegion(1, rows - 1);
-    } else if (!regionValid) {
-        setRegion(regionTop, regionBottom);
-    }
+    if (regionSet && !regionValid) setRegion(regionTop, regionBottom);
 }
 
 void AnsiDisplay::sendModes() {
@@ -493,7 +456,7 @@ void AnsiDisplay::useAttribute(std::uint8_t attribute) {
     const bool t = traits.trueColour;
     if (!sentAttribute) {
         // The first colour also clears whatever the shell left set (bold, underline, inverse).
-        parameters = "0";
+        parameters.push_back('0');
         add([&] { appendForeground(parameters, foregroundOf(attribute), t); });
         add([&] { appendBackground(parameters, backgroundOf(attribute), t); });
         if (blinks(attribute)) add([&] { parameters += '5'; });

@@ -44,6 +44,8 @@ public:
 class CursorReporter {
 public:
     virtual ~CursorReporter() = default;
+    // Before the queries go out: the terminal must not echo or hold back the answer.
+    virtual void prepareForReport() = 0;
     // The position in the report, or empty when the device attributes (or the timeout) came first.
     virtual std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) = 0;
 };
@@ -61,6 +63,7 @@ struct TerminalTraits {
     bool trueColour = false;            // 24-bit SGR colours with the standard palette's values
     bool backgroundColourErase = true;  // erasing and scrolling fill with the current background
     CursorShapeControl shapes = CursorShapeControl::none;
+    bool linuxConsole = false;  // TERM=linux: its keypad sends its own SS3 forms
 
     // From TERM, COLORTERM and the locale (LC_ALL, LC_CTYPE, LANG); null values count as unset.
     static TerminalTraits fromEnvironment(const char* term, const char* colorTerm,

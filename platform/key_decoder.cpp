@@ -283,6 +283,17 @@ void KeyDecoder::startUtf8(std::uint8_t lead, bool drop) {
     state = State::utf8;
 }
 
+// The glyphs of codes below 32 share their codes with control keys. Those that the line editor
+// types as characters (1, 4, 15 to 17, 19, 22 to 26) are typed; the others would act as editing
+// keys (a pasted heart would end the run as Ctrl-C) and are dropped.
+bool KeyDecoder::typableGlyph(std::uint8_t code) {
+    if (code >= 32) return true;
+    constexpr std::uint32_t typedControls = (1U << 1) | (1U << 4) | (1U << 15) | (1U << 16) |
+                                            (1U << 17) | (1U << 19) | (1U << 22) | (1U << 23) |
+                                            (1U << 24) | (1U << 25) | (1U << 26);
+    return ((typedControls >> code) & 1U) != 0;
+}
+
 void KeyDecoder::utf8(std::uint8_t byte, std::vector<TerminalInput>& out) {
     if (byte < nextLow || byte > nextHigh) {
         state = State::ground;  // the character is cut short: dropped, and the byte starts afresh
@@ -296,8 +307,7 @@ void KeyDecoder::utf8(std::uint8_t byte, std::vector<TerminalInput>& out) {
     state = State::ground;
     if (dropCharacter) return;
     const auto code = cp437::fromUnicode(codePoint);
-    // Codes below 32 are the glyphs of control characters; typed, they would act as keys.
-    if (code && *code >= 32) emitKey(KeyPress::typed(*code), out);
+    if (code && typableGlyph(*code)) emitKey(KeyPress::typed(*code), out);
 }
 
 }  // namespace platform

@@ -67,6 +67,7 @@ private:
     void controlSequence(std::uint8_t byte, std::vector<TerminalInput>& out);
     void linuxFunction(std::uint8_t byte, std::vector<TerminalInput>& out);
     void utf8(std::uint8_t byte, std::vector<TerminalInput>& out);
+    static bool typableGlyph(std::uint8_t code);
     void startSequence(State sequence);
     void startUtf8(std::uint8_t lead, bool drop);
     void finishCsi(char final, std::vector<TerminalInput>& out);

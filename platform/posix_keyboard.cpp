@@ -66,6 +66,10 @@ void PosixKeyboard::discardPending() {
     terminal.discardInput();
 }
 
+void PosixKeyboard::prepareForReport() {
+    terminal.enterRawMode();
+}
+
 std::optional<CellPosition> PosixKeyboard::awaitCursorReport(std::chrono::milliseconds timeout) {
     if (terminal.isGone()) hangUp();
     terminal.enterRawMode();

@@ -32,9 +32,14 @@ public:
     bool keyWaiting() override;
     void discardPending() override;
 
-    // Puts the terminal in raw mode if it is not yet, then reads until the device attributes
-    // answer or the timeout; the keys that come meanwhile wait in the type-ahead in order.
+    // Puts the terminal in raw mode if it is not yet.
+    void prepareForReport() override;
+    // Reads until the device attributes answer or the timeout; the keys that come meanwhile wait
+    // in the type-ahead in order.
     std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) override;
+
+    // On the Linux console its keypad's SS3 l Q R S are + / * - (TerminalTraits::linuxConsole).
+    void linuxKeypad(bool on) { decoder.linuxKeypad(on); }
 
     // Called whenever a wait is cut short by a signal, before it goes on; the run's signal
     // handling hooks in here (redraw after a continue, say). It may throw to end the run.

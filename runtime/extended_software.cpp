@@ -251,7 +251,7 @@ Unpacked normalised(Unpacked u) {
 
 // ---- the binary interchange formats ----
 
-// The fields of a double or single after the width of its fraction.
+// The fields of a double or a single: sign, biased exponent, fraction.
 struct Interchange {
     bool negative;
     int exponent;

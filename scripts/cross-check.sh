@@ -23,7 +23,7 @@ while read -r d m s; do
     printf '%s\r\n%s\r\n%s\r\n\r\n' "$d" "$m" "$s" > "$work/row$n.in"
     inputs+=("$work/row$n.in")
 done < <(cat tests/data/conversion_inputs.txt; [ -f tests/data/precision_cases.tsv ] &&
-         awk -F'\t' 'NR > 1 && $1 !~ /^#/ { print $1, $2, $3 }' tests/data/precision_cases.tsv)
+         awk -F'\t' 'NR > 1 { print $3, $4, $5 }' tests/data/precision_cases.tsv)
 
 failures=0
 for input in "${inputs[@]}"; do

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,11 +52,29 @@ class FixedReporter : public platform::CursorReporter {
 public:
     std::optional<CellPosition> answer;
     std::chrono::milliseconds askedTimeout{0};
+    bool prepared = false;
+    void prepareForReport() override { prepared = true; }
     std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) override {
         askedTimeout = timeout;
         return answer;
     }
 };
+
+// The text between the control sequences: CSI sequences and two-byte ESC ones dropped.
+std::string withoutControlSequences(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\x1b') {
+            text.push_back(bytes[i]);
+        } else if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            i += 2;
+            while (i < bytes.size() && !(bytes[i] >= '@' && bytes[i] <= '~')) ++i;
+        } else {
+            ++i;
+        }
+    }
+    return text;
+}
 
 TerminalTraits xtermTraits() {
     return TerminalTraits::fromEnvironment("xterm-256color", nullptr, true);
@@ -95,7 +112,7 @@ TEST(AnsiDisplayTest, sixteenColoursMapToAnsiOnAnExplicitBlack) {
     for (const Case& c : cases) {
         Screen s({80, 25});
         s.display.putRun(1, 1, "A", c.attribute);
-        EXPECT_EQ(s.drawn(), runModes + "\x1b[1;24r" + c.sgr + "A") << int(c.attribute);
+        EXPECT_EQ(s.drawn(), runModes + "\x1b[1;1H" + c.sgr + "A") << int(c.attribute);
     }
 }
 
@@ -103,7 +120,7 @@ TEST(AnsiDisplayTest, trueColourUsesTheStandardValues) {
     Screen s({80, 25}, TerminalTraits::fromEnvironment("xterm-256color", "truecolor", true));
     s.display.putRun(1, 1, "A", 14);
     s.display.putRun(1, 2, "B", 0x16);
-    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;24r\x1b[0;38;2;255;255;85;48;2;0;0;0mA" +
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;1H\x1b[0;38;2;255;255;85;48;2;0;0;0mA" +
                              "\x1b[38;2;170;85;0;48;2;0;0;170mB");
 }
 
@@ -115,8 +132,8 @@ TEST(AnsiDisplayTest, colourSequencesOnlyWhereTheyChange) {
     s.display.putRun(2, 6, "f", 0x87);
     s.display.putRun(2, 7, "g", 7);
     s.display.putRun(2, 8, "h", 0x17);
-    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;24r\x1b[2;1H\x1b[0;93;40mabcd\x1b[37me\x1b[5mf" +
-                             "\x1b[25mg\x1b[44mh");
+    EXPECT_EQ(s.drawn(),
+              runModes + "\x1b[2;1H\x1b[0;93;40mabcd\x1b[37me\x1b[5mf" + "\x1b[25mg\x1b[44mh");
 }
 
 TEST(AnsiDisplayTest, cursorPlacedOnlyWhereTheTerminalIsNotAlready) {
@@ -125,7 +142,7 @@ TEST(AnsiDisplayTest, cursorPlacedOnlyWhereTheTerminalIsNotAlready) {
     s.display.putRun(3, 3, "c", 7);
     s.display.putRun(3, 10, "d", 7);
     s.display.putRun(1, 1, "e", 7);
-    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;24r\x1b[3;1H\x1b[0;37;40mabc\x1b[3;10Hd\x1b[1;1He");
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[3;1H\x1b[0;37;40mabc\x1b[3;10Hd\x1b[1;1He");
     s.display.putRun(1, 2, "f", 7);
     EXPECT_EQ(s.drawn(), "f");
 }
@@ -135,7 +152,7 @@ TEST(AnsiDisplayTest, blankingErasesInTheColourWhereTheTerminalDoes) {
     s.display.blank(1, 4, 14);
     s.display.blank(5, 5, 7);
     EXPECT_EQ(s.drawn(), runModes +
-                             "\x1b[1;4r\x1b[0;93;40m\x1b[2K\x1b[2;1H\x1b[2K\x1b[3;1H\x1b[2K" +
+                             "\x1b[0;93;40m\x1b[1;1H\x1b[2K\x1b[2;1H\x1b[2K\x1b[3;1H\x1b[2K" +
                              "\x1b[4;1H\x1b[2K\x1b[37m\x1b[5;1H\x1b[J");
     s.display.blank(1, 5, 7);
     EXPECT_EQ(s.drawn(), "\x1b[1;1H\x1b[J");
@@ -146,8 +163,7 @@ TEST(AnsiDisplayTest, blankingWritesSpacesWhereTheTerminalErasesInItsDefault) {
         Screen s({40, 5}, TerminalTraits::fromEnvironment(term, nullptr, true));
         s.display.blank(4, 5, 14);
         const std::string spaces(40, ' ');
-        EXPECT_EQ(s.drawn(),
-                  runModes + "\x1b[1;4r\x1b[4;1H\x1b[0;93;40m" + spaces + "\x1b[5;1H" + spaces)
+        EXPECT_EQ(s.drawn(), runModes + "\x1b[4;1H\x1b[0;93;40m" + spaces + "\x1b[5;1H" + spaces)
             << term;
     }
 }
@@ -155,15 +171,14 @@ TEST(AnsiDisplayTest, blankingWritesSpacesWhereTheTerminalErasesInItsDefault) {
 TEST(AnsiDisplayTest, spacesBlankingClearsColumnsBeyondTheModel) {
     Screen s({100, 5}, TerminalTraits::fromEnvironment("screen", nullptr, true));
     s.display.blank(5, 5, 7);
-    EXPECT_EQ(s.drawn(),
-              runModes + "\x1b[1;4r\x1b[5;1H\x1b[0;37;40m" + std::string(80, ' ') + "\x1b[K");
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[5;1H\x1b[0;37;40m" + std::string(80, ' ') + "\x1b[K");
 }
 
 TEST(AnsiDisplayTest, scrollMovesTheWindowByItsRegionAndKeepsTheLastRow) {
     Screen s({40, 5});
     s.display.putRun(5, 1, "keys", 7);
     s.display.scrollUp(1, 4, 14);
-    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;4r\x1b[5;1H\x1b[0;37;40mkeys\x1b[4;1H\x1b[93m\n");
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[5;1H\x1b[0;37;40mkeys\x1b[1;4r\x1b[4;1H\x1b[93m\n");
     // Another band gets its own region, which then stays.
     s.display.scrollUp(2, 4, 14);
     s.display.scrollUp(2, 4, 14);
@@ -195,7 +210,7 @@ TEST(AnsiDisplayTest, cellsBeyondTheTerminalAreClipped) {
     Screen narrow({30, 25});
     narrow.display.putRun(1, 25, "abcdefghij", 7);
     narrow.display.putRun(1, 31, "xyz", 7);
-    EXPECT_EQ(narrow.drawn(), runModes + "\x1b[1;24r\x1b[1;25H\x1b[0;37;40mabcdef");
+    EXPECT_EQ(narrow.drawn(), runModes + "\x1b[1;25H\x1b[0;37;40mabcdef");
 
     // After the terminal shrank, the window's rows beyond it are not drawn, and a scroll brings
     // the row below the terminal's last one in from the copy of the cells.
@@ -229,8 +244,7 @@ TEST(AnsiDisplayTest, cursorShapesFollowTheTerminal) {
         Screen s({80, 25}, TerminalTraits::fromEnvironment(c.term, nullptr, true));
         s.display.hideCursor();
         s.display.showCursor(3, 4, platform::underlineCursor);
-        EXPECT_EQ(s.drawn(), "\x1b[?25l" + runModes + "\x1b[1;24r\x1b[3;4H\x1b[?25h" + c.underline)
-            << c.term;
+        EXPECT_EQ(s.drawn(), "\x1b[?25l" + runModes + "\x1b[3;4H\x1b[?25h" + c.underline) << c.term;
         s.display.showCursor(3, 4, platform::lowerHalfCursor);
         EXPECT_EQ(s.drawn(), c.block) << c.term;
         s.display.showCursor(3, 4, AnsiDisplay::startShape);
@@ -261,7 +275,7 @@ TEST(AnsiDisplayTest, glyphsInUtf8AreReplacedAfterEachWideCandidate) {
                      "A\xB0\xDB\x7F"
                      "B",
                      7);
-    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;24r\x1b[0;37;40m\u263A\x1b[1;2H\u2665\x1b[1;3HA" +
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;1H\x1b[0;37;40m\u263A\x1b[1;2H\u2665\x1b[1;3HA" +
                              "\u2591\x1b[1;5H\u2588\x1b[1;6H\u2302\x1b[1;7HB");
     s.display.putRun(1, 8, "C", 7);
     EXPECT_EQ(s.drawn(), "C");
@@ -271,7 +285,7 @@ TEST(AnsiDisplayTest, glyphsWithoutUtf8AreAsciiStandIns) {
     Screen s({80, 25}, TerminalTraits::fromEnvironment("xterm", nullptr, false));
     s.display.putRun(1, 1, "A\x01\xB0", 7);
     const std::string out = s.drawn();
-    const std::string prefix = runModes + "\x1b[1;24r\x1b[0;37;40mA";
+    const std::string prefix = runModes + "\x1b[1;1H\x1b[0;37;40mA";
     ASSERT_EQ(out.size(), prefix.size() + 2);
     EXPECT_EQ(out.substr(0, prefix.size()), prefix);
     for (char c : out.substr(out.size() - 2)) {
@@ -288,8 +302,7 @@ TEST(AnsiDisplayTest, noControlByteFromTextReachesTheTerminal) {
             s.display.putRun(1 + code / 64, 1, run, 7);
         }
         s.display.bell();
-        std::string out =
-            std::regex_replace(s.drawn(), std::regex("\x1b(\\[[0-9;?]*[ -/]?[@-~]|[=>78])"), "");
+        std::string out = withoutControlSequences(s.drawn());
         ASSERT_EQ(out.back(), '\a');
         out.pop_back();
         for (char c : out) {
@@ -325,6 +338,7 @@ TEST(AnsiDisplayTest, queryTakesSizeAndPositionAndDrawsNothing) {
         EXPECT_EQ(state->cursorShape, AnsiDisplay::startShape);
         EXPECT_EQ(link.all(), runModes + "\x1b[6n\x1b[c");
         EXPECT_EQ(reporter.askedTimeout, AnsiDisplay::reportTimeout);
+        EXPECT_TRUE(reporter.prepared);
     }
 }
 
@@ -375,7 +389,7 @@ TEST(AnsiDisplayTest, directOutputFlushesAndPlacesTheCursor) {
     s.display.putRun(3, 1, "12", 14);
     s.display.prepareDirectOutput(3, 3);
     ASSERT_EQ(s.link.writes.size(), 1u);
-    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[1;24r\x1b[3;1H\x1b[0;93;40m12");
+    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[3;1H\x1b[0;93;40m12");
     // The bytes written past the display leave the cursor where the display cannot know.
     s.display.putRun(3, 10, "x", 14);
     EXPECT_EQ(s.drawn(), "\x1b[3;10Hx");
@@ -388,12 +402,26 @@ TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
     s.display.putRun(1, 1, "x", 14);
     s.display.showCursor(12, 7, platform::lowerHalfCursor);
     s.display.flush();
-    const std::string expected = "\x1b[0m\x1b[r\x1b[12;7H\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h";
+    const std::string expected = "\x1b[0m\x1b[12;7H\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h";
     EXPECT_EQ(s.display.restoreBytes(), expected);
     EXPECT_EQ(s.link.kept, expected);
     s.display.showCursor(12, 7, AnsiDisplay::startShape);
     s.display.flush();
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[12;7H\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
+    // A scroll region in force goes first; it homes the cursor, which is placed after it.
+    s.display.scrollUp(1, 24, 7);
+    s.display.flush();
     EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[r\x1b[12;7H\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
+}
+
+TEST(AnsiDisplayTest, bytesWrittenStraightFindTheWholeScreenScrolling) {
+    Screen s({80, 25});
+    s.display.scrollUp(1, 24, 7);
+    s.display.prepareDirectOutput(24, 8);
+    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[1;24r\x1b[24;1H\x1b[0;37;40m\n\x1b[r\x1b[24;8H");
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[24;8H\x1b[?7h\x1b[?1l\x1b>");
+    s.display.scrollUp(1, 24, 7);
+    EXPECT_EQ(s.drawn(), "\x1b[1;24r\x1b[24;1H\n");
 }
 
 TEST(AnsiDisplayTest, redrawSendsTheModesAndTheCells) {
@@ -405,7 +433,7 @@ TEST(AnsiDisplayTest, redrawSendsTheModesAndTheCells) {
     s.drawn();
     s.display.redraw();
     const std::string row2(40, ' ');
-    EXPECT_EQ(s.link.fresh(), "\x1b[?25l" + runModes + "\x1b[1;2r\x1b[0;93;40mhi\x1b[37m" +
+    EXPECT_EQ(s.link.fresh(), "\x1b[?25l" + runModes + "\x1b[1;1H\x1b[0;93;40mhi\x1b[37m" +
                                   std::string(38, ' ') + "\x1b[2;1H" + row2 + "\x1b[3;1H" +
                                   std::string(38, ' ') + "k \x1b[1;3H\x1b[?25h\x1b[3 q");
 }
@@ -449,6 +477,7 @@ TEST(AnsiDisplayTest, traitsComeFromTermColortermAndLocale) {
         EXPECT_EQ(traits.backgroundColourErase, c.erase) << name;
         EXPECT_EQ(traits.shapes, c.shapes) << name;
         EXPECT_TRUE(traits.utf8);
+        EXPECT_EQ(traits.linuxConsole, c.shapes == CursorShapeControl::linuxVt) << name;
     }
 }
 

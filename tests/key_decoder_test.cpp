@@ -546,6 +546,8 @@ TEST(KeyDecoder, utf8CharactersBecomeTheirCodePageCodes) {
         {"\xc2\xb2", {typed(253)}},      // superscript two
         {"\xe2\x99\xa5", {}},            // heart: the glyph of 3, Ctrl-C
         {"\xc2\xa7", {}},                // section sign: the glyph of 21, Ctrl-U
+        {"\xe2\x98\xba", {typed(1)}},    // smiling face: the glyph of 1, typed like Ctrl-A
+        {"\xe2\x86\x92", {typed(26)}},   // right arrow: the glyph of 26, typed like Ctrl-Z
         {"\xe2\x82\xac", {}},            // euro sign: no code
         {"\xf0\x9f\x98\x80", {}},        // emoji: no code
         {"\xc2\x85", {}},                // a C1 control

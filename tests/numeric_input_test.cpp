@@ -139,20 +139,26 @@ TEST(InputNumber, redirectedInputAndOutput) {
 }
 
 TEST(InputNumber, megabyteLineWithoutEndEndsInError62) {
-    ConsoleRig rig(80, 25, {.input = true, .output = true});
-    rig.setInput(std::string(1 << 20, '9'));
-    startAt(rig, 1);
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        input(rig, "");
-        ADD_FAILURE() << "no end of input";
-    } catch (const runtime::ProgramEnd& e) {
-        EXPECT_EQ(e.code, 62);
+    for (bool outputRedirected : {true, false}) {
+        SCOPED_TRACE(outputRedirected);
+        ConsoleRig rig(80, 25, {.input = true, .output = outputRedirected});
+        rig.setInput(std::string(1 << 20, '9'));
+        startAt(rig, 1);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            input(rig, "");
+            ADD_FAILURE() << "no end of input";
+        } catch (const runtime::ProgramEnd& e) {
+            EXPECT_EQ(e.code, 62);
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_EQ(rig.editor.length(),
+                  240u);  // 16 at a time: every batch after the 15th is refused
+        EXPECT_EQ(rig.host.inputRead, rig.inputBytes.size());
+        // The display is sent only after something new was drawn, not at every byte.
+        EXPECT_LT(rig.display.flushes, 100);
     }
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(5));
-    EXPECT_EQ(rig.editor.length(), 240u);  // 16 at a time: every batch after the 15th is refused
-    EXPECT_EQ(rig.host.inputRead, rig.inputBytes.size());
 }
 
 }  // namespace

@@ -204,3 +204,236 @@ TEST(PtyTerminalTest, scrollKeepsTheLastRowAlsoAfterAResize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program itself, run as a user runs it in a terminal.
+constexpr int yellow = 11;    // PC colour 14 as the terminal shows it: bright ANSI yellow
+constexpr int lightGrey = 7;  // PC colour 7
+
+const std::string title = "          CONVERSIONE LONGITUDINE DA GRADI A ORE";
+const std::string firstHeading = "          VALORE IN GRADI, MINUTI e SECONDI D'ARCO";
+const std::string degreesPrompt = "          Gradi .....";
+const std::string minutesPrompt = "          Minuti ....";
+const std::string secondsPrompt = "          Secondi ...";
+const std::string secondHeading = "          VALORE IN ORE, MINUTI E SECONDI DI TEMPO";
+const std::string closingPrompt = "                          press ENTER to finish";
+
+std::unique_ptr<Session> startProgram(int rows = 25, const std::string& outputFile = "") {
+    pty_harness::Options options;
+    options.rows = rows;
+    options.outputFile = outputFile;
+    return Session::run(GEOTIME_PROGRAM, options);
+}
+
+// Waits until row r reads text exactly.
+::testing::AssertionResult rowBecomes(Session& s, int r, const std::string& text) {
+    if (s.waitUntil([&] { return s.row(r) == text; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "row " << r << " is \"" << s.row(r) << "\", not \"" << text << "\"\n"
+           << s.screenText();
+}
+
+::testing::AssertionResult cursorBecomes(Session& s, int r, int c) {
+    if (s.waitUntil([&] { return s.cursor() == std::make_pair(r, c); })) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "cursor at " << s.cursor().first << ","
+                                         << s.cursor().second << ", not " << r << "," << c;
+}
+
+void expectRowColour(Session& s, int r, int foreground, const std::string& text) {
+    for (int c = 1; c <= static_cast<int>(text.size()); ++c) {
+        if (text[static_cast<std::size_t>(c - 1)] == ' ') continue;
+        EXPECT_EQ(s.cell(r, c).foreground, foreground) << "row " << r << " column " << c;
+    }
+}
+
+void expectStandardScreen(Session& s, int rows) {
+    for (int r : {1, 2, 3, 4, 6, 7, 9, 13, 14, 16, 18, 19}) EXPECT_EQ(s.row(r), "") << r;
+    for (int r = 21; r <= rows; ++r) EXPECT_EQ(s.row(r), "") << r;
+    EXPECT_EQ(s.row(5), title);
+    EXPECT_EQ(s.row(8), firstHeading);
+    EXPECT_EQ(s.row(10), degreesPrompt + " 15");
+    EXPECT_EQ(s.row(11), minutesPrompt + " 0");
+    EXPECT_EQ(s.row(12), secondsPrompt + " 0");
+    EXPECT_EQ(s.row(15), secondHeading);
+    EXPECT_EQ(s.row(17), "          1 Ore    0 Min.   0 Sec.");
+    EXPECT_EQ(s.row(20), closingPrompt);
+    expectRowColour(s, 5, yellow, title);
+    expectRowColour(s, 8, lightGrey, firstHeading);
+    expectRowColour(s, 10, yellow, s.row(10));
+    expectRowColour(s, 12, yellow, s.row(12));
+    expectRowColour(s, 15, lightGrey, secondHeading);
+    expectRowColour(s, 17, yellow, s.row(17));
+    expectRowColour(s, 20, lightGrey, closingPrompt);
+    // Every cell on an explicit black, so that light terminal themes keep the colours readable.
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= 80; c += 7) EXPECT_EQ(s.cell(r, c).background, 0) << r << "," << c;
+    }
+}
+
+void runStandardDialogue(Session& s) {
+    ASSERT_TRUE(rowBecomes(s, 10, degreesPrompt));
+    s.type("15\r");
+    ASSERT_TRUE(rowBecomes(s, 11, minutesPrompt));
+    s.type("0\r");
+    ASSERT_TRUE(rowBecomes(s, 12, secondsPrompt));
+    s.type("0\r");
+    ASSERT_TRUE(rowBecomes(s, 20, closingPrompt));
+}
+
+class PtyProgramTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(PtyProgramTest, standardRunLeavesItsScreenAndTheTerminalAsFound) {
+    const int rows = GetParam();
+    auto s = startProgram(rows);
+    runStandardDialogue(*s);
+    EXPECT_TRUE(cursorBecomes(*s, 20, 48));
+    EXPECT_TRUE(s->cursorVisible());
+    EXPECT_EQ(s->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);  // overwrite mode
+    s->type("\r");
+    EXPECT_EQ(s->exitCode(), 0);
+    expectStandardScreen(*s, rows);
+    EXPECT_TRUE(s->cursorVisible());
+    EXPECT_TRUE(pty_harness::sameModes(s->modes(), s->modesAtStart()));
+    // The run's modes are put back: autowrap and the cursor keys' normal mode.
+    const std::string& out = s->output();
+    EXPECT_LT(out.rfind("\x1b[?7l"), out.rfind("\x1b[?7h"));
+    EXPECT_LT(out.rfind("\x1b[?1h"), out.rfind("\x1b[?1l"));
+    EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);  // no alternate screen
+}
+
+TEST_P(PtyProgramTest, keyLineOfCtrlTOnTheBottomRow) {
+    const int rows = GetParam();
+    auto s = startProgram(rows);
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
+    s->type("12\x14");
+    const std::string keyLine =
+        "1       2       3       4       5       6       7       8       9       10";
+    ASSERT_TRUE(rowBecomes(*s, rows, keyLine));
+    EXPECT_EQ(s->row(10), degreesPrompt + " 12");
+    EXPECT_TRUE(cursorBecomes(*s, 10, 25));
+    s->type("\x14");
+    EXPECT_TRUE(rowBecomes(*s, rows, ""));
+    EXPECT_EQ(s->row(rows - 1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PtyProgramTest, ::testing::Values(25, 24),
+                         [](const auto& info) { return std::to_string(info.param) + "Rows"; });
+
+TEST(PtyProgramEditing, keysEditTheLineAsTheyShould) {
+    auto s = startProgram();
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
+    // 15, Left, Left, Ins, 1: "115"; End, Backspace: "11"; Home, Del: "1"; Right, 5: "15".
+    s->type("15\x1b[D\x1b[D\x1b[2~1");
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt + " 115"));
+    EXPECT_TRUE(cursorBecomes(*s, 10, 24));
+    EXPECT_EQ(s->cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);  // insert mode
+    s->type("\x1b[F\x7f");
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt + " 11"));
+    EXPECT_EQ(s->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);  // End left insert mode
+    s->type("\x1b[H\x1b[3~");
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt + " 1"));
+    EXPECT_TRUE(cursorBecomes(*s, 10, 23));
+    s->type("\x1b[C5\r");
+    ASSERT_TRUE(rowBecomes(*s, 11, minutesPrompt));
+    EXPECT_EQ(s->row(10), degreesPrompt + " 15");
+
+    // abc, Esc: erased; 30, Ctrl-Left, 1: "10"; Ctrl-Right to the end.
+    s->type("abc");
+    ASSERT_TRUE(rowBecomes(*s, 11, minutesPrompt + " abc"));
+    s->type("\x1b");
+    ASSERT_TRUE(rowBecomes(*s, 11, minutesPrompt));
+    EXPECT_TRUE(cursorBecomes(*s, 11, 23));
+    s->type("30\x1b[1;5D1");
+    ASSERT_TRUE(rowBecomes(*s, 11, minutesPrompt + " 10"));
+    EXPECT_TRUE(cursorBecomes(*s, 11, 24));
+    s->type("\x1b[1;5C");
+    EXPECT_TRUE(cursorBecomes(*s, 11, 25));
+    s->type("\r0\r");
+    ASSERT_TRUE(rowBecomes(*s, 20, closingPrompt));
+    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   40 Sec.");
+    s->type("\r");
+    EXPECT_EQ(s->exitCode(), 0);
+}
+
+TEST(PtyProgramEditing, refusedLineAsksAgainBelow) {
+    auto s = startProgram();
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
+    s->type("12x\r");
+    ASSERT_TRUE(rowBecomes(*s, 13, degreesPrompt));
+    EXPECT_EQ(s->row(10), degreesPrompt + " 12x");
+    EXPECT_EQ(s->row(11), "");
+    EXPECT_EQ(s->row(12), "Redo from start");
+    expectRowColour(*s, 12, yellow, "Redo from start");
+    EXPECT_TRUE(cursorBecomes(*s, 13, 23));
+    s->type("1E39\r");
+    ASSERT_TRUE(rowBecomes(*s, 17, degreesPrompt));
+    EXPECT_EQ(s->row(15), "Overflow");
+    EXPECT_EQ(s->row(16), "Redo from start");
+}
+
+TEST(PtyProgramEditing, lineLongerThanItsRowGoesOnBelow) {
+    auto s = startProgram();
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
+    s->type(std::string(59, '0') + "7");
+    // The prompt takes 22 columns: 58 digits fit, 2 go on the next row.
+    ASSERT_TRUE(rowBecomes(*s, 11, "07"));
+    EXPECT_EQ(s->row(10), degreesPrompt + " " + std::string(58, '0'));
+    EXPECT_TRUE(cursorBecomes(*s, 11, 3));
+    s->type("\r");
+    ASSERT_TRUE(rowBecomes(*s, 12, minutesPrompt));
+    s->type("0\r0\r");
+    ASSERT_TRUE(rowBecomes(*s, 21, closingPrompt));  // one row lower than usual
+    EXPECT_EQ(s->row(18), "          0 Ore    28 Min.   0 Sec.");
+}
+
+TEST(PtyProgramRedirection, outputToAFileWhileKeysComeFromTheTerminal) {
+    char path[] = "/tmp/geotime1-pty-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    auto s = startProgram(25, path);
+    ASSERT_TRUE(s->waitUntil([&] { return s->output().find("\x1b[6n") != std::string::npos; }));
+    s->type("15\r");
+    ASSERT_TRUE(rowBecomes(*s, 1, "15"));
+    s->type("0\r0\r");
+    ASSERT_TRUE(rowBecomes(*s, 3, "0"));
+    s->type("\r");
+    EXPECT_EQ(s->exitCode(), 0);
+    // The screen shows only the echo, one row per answer.
+    EXPECT_EQ(s->row(1), "15");
+    EXPECT_EQ(s->row(2), "0");
+    EXPECT_EQ(s->row(3), "0");
+    for (int r = 4; r <= 25; ++r) EXPECT_EQ(s->row(r), "") << r;
+    std::ifstream file(path, std::ios::binary);
+    std::ifstream golden(GEOTIME_SOURCE_DIR "/tests/golden/standard_crlf.out", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), {});
+    const std::string expected((std::istreambuf_iterator<char>(golden)), {});
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written.find('\x1b'), std::string::npos);
+    unlink(path);
+}
+
+TEST(PtyProgramEconomy, firstScreenReachesTheTerminalInOneWrite) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer runtime writes to a pipe of its own, which the count cannot tell apart.
+    GTEST_SKIP() << "write count is exact only without the sanitizers";
+#endif
+    auto s = startProgram();
+    // The answers to the start-up queries are held back, so that the writes are counted from the
+    // moment the program has asked and waits.
+    s->answers = false;
+    ASSERT_TRUE(s->waitUntil([&] { return s->output().find("\x1b[c") != std::string::npos; }));
+    const long asked = s->writeCalls();
+    s->type("\x1b[1;1R\x1b[?62;22c");
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
+    ASSERT_TRUE(cursorBecomes(*s, 10, 23));
+    EXPECT_EQ(s->writeCalls() - asked, 1);
+    s->answers = true;
+    s->type("0\r0\r0\r\r");
+    EXPECT_EQ(s->exitCode(), 0);
+}
+
+}  // namespace

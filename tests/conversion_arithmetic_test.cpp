@@ -1,0 +1,317 @@
+// The conversion's arithmetic under both implementations of the extended format.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogue/conversion_arithmetic.h"
+#include "runtime/extended.h"
+
+namespace {
+
+using dialogue::ConversionVariables;
+using dialogue::Store;
+using dialogue::StoreFault;
+using runtime::ExtendedImpl;
+using runtime::ExtendedUnit;
+
+std::uint32_t bitsOf(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+float floatFromBits(std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// The three numbers of the result line.
+struct Shown {
+    float hours, minutes, seconds;
+};
+
+// The whole conversion in the dialogue's order; no store may fail.
+struct Conversion {
+    ConversionVariables vars;
+    Shown shown;
+};
+
+Conversion convert(ExtendedUnit& unit, float degrees, float minutes, float seconds) {
+    Conversion c;
+    c.vars.arcDegrees = degrees;
+    c.vars.arcMinutes = minutes;
+    c.vars.arcSeconds = seconds;
+    for (auto step : {dialogue::divideByFifteen, dialogue::carryFractions, dialogue::carrySeconds,
+                      dialogue::carryMinutes}) {
+        const StoreFault fault = step(unit, c.vars);
+        EXPECT_FALSE(fault) << "error " << fault.error << " at store "
+                            << static_cast<int>(fault.store);
+    }
+    const dialogue::ShownSeconds shown = dialogue::shownSeconds(unit, c.vars.timeSeconds);
+    EXPECT_FALSE(shown.fault);
+    c.shown = {c.vars.timeHours, c.vars.timeMinutes, shown.value};
+    return c;
+}
+
+// A deliberately wrong conversion with intermediates of type T (double: 53 bits, float: 24)
+// and the same stores, to show where the 64-bit significand matters.
+template <class T>
+Shown convertWithShortIntermediates(float degrees, float minutes, float seconds) {
+    auto store = [](T x) { return static_cast<float>(x); };
+    float hours = store(T{degrees} / T{15});
+    float mins = store(T{minutes} / T{15});
+    float secs = store(T{seconds} / T{15});
+    mins = store((T{hours} - std::floor(T{hours})) * T{60} + T{mins});
+    secs = store((T{mins} - std::floor(T{mins})) * T{60} + T{secs});
+    hours = store(std::floor(T{hours}));
+    mins = store(std::floor(T{mins}));
+    if (secs >= 60) {
+        secs = store(T{secs} - T{60});
+        mins = store(T{mins} + T{1});
+    }
+    if (mins >= 60) {
+        mins = store(T{mins} - T{60});
+        hours = store(T{hours} + T{1});
+    }
+    return {hours, mins, store(std::floor(T{secs} * T{1000}) / T{1000})};
+}
+
+class ConversionArithmeticTest : public testing::TestWithParam<ExtendedImpl> {
+protected:
+    void SetUp() override {
+        if (GetParam() == ExtendedImpl::hardware && !runtime::hardwareExtendedAvailable()) {
+            GTEST_SKIP() << "no 80-bit hardware";
+        }
+    }
+    ExtendedUnit unit{GetParam()};
+};
+
+struct EdgeCase {
+    const char* name;
+    float degrees, minutes, seconds;
+    float hours, minutesShown;  // the variables as the result line shows them
+    float timeSeconds;          // the variable after the carries
+    float secondsShown;         // what shownSeconds hands to printNumber
+};
+
+// Shown seconds are the single nearest the three-decimal value that the line prints.
+constexpr EdgeCase edgeCases[] = {
+    {"15, 0, 0: one hour", 15, 0, 0, 1, 0, 0, 0},
+    {"all zero", 0, 0, 0, 0, 0, 0, 0},
+    {"1, 0, 0: 4.0000002 minutes round to 4", 1, 0, 0, 0, 4, 0, 0},
+    {"359, 59, 59", 359, 59, 59, 23, 59, 0x1.df7108p+5f /* 59.93019 */, 59.93f},
+    {"360, 0, 0: not reduced to one day", 360, 0, 0, 24, 0, 0, 0},
+    {"12, 34, 56", 12, 34, 56, 0, 50, 0x1.3bbbacp+4f /* 19.73332 */, 19.733f},
+    {"0, 0, 1: cut, not rounded", 0, 0, 1, 0, 0, 0x1.111112p-4f /* 0.06666667 */, 0.066f},
+    {"0, 0, 21: the product stays extended", 0, 0, 21, 0, 0, 1.4f, 1.399f},
+    {"17, 0, 1: the seconds carry restores 8 minutes", 17, 0, 1, 1, 8,
+     0x1.10f4p-4f /* 0.06663895 */, 0.066f},
+    {"0, 0, 900: the carry fires on equality", 0, 0, 900, 0, 1, 0, 0},
+    {"0, 0, 1800: one carry only", 0, 0, 1800, 0, 1, 60, 60},
+    {"0, 59, 60: 60.000004 seconds", 0, 59, 60, 0, 4, 0x1p-18f /* 0.0000038 */, 0},
+    {"14, 60, 0: the minutes carry", 14, 60, 0, 1, 0, 0, 0},
+    {"0, 1800, 0: one minutes carry only", 0, 1800, 0, 1, 60, 0, 0},
+    {"-1, 0, 0: whole parts go down", -1, 0, 0, -1, 56, 0, 0},
+    {"-0.0001, 0, 0", -0.0001f, 0, 0, -1, 59, 0x1.dfcec8p+5f /* 59.97597 */, 59.975f},
+    {"0, -1, 0", 0, -1, 0, 0, -1, 56, 56},
+    {"0, 0, -1: cut toward minus infinity", 0, 0, -1, 0, 0, -0x1.111112p-4f, -0.067f},
+    {"-1E-38, 0, 0: 1 - 6.7E-40 rounds to 1", -1e-38f, 0, 0, 0, 0, 0, 0},
+    {"-0, 0, 0: the whole part keeps the sign", -0.0f, 0, 0, -0.0f, 0, 0, 0},
+    {"3.4E38, 0, 0: nothing overflows", 3.4e38f, 0, 0, 0x1.10d70ep+124f /* 2.2666665E+37 */, 0, 0,
+     0},
+    {"0, 0, 3.4E38: the carry adds a minute", 0, 0, 3.4e38f, 0, 1, 0x1.10d70ep+124f,
+     0x1.10d70ep+124f},
+};
+
+TEST_P(ConversionArithmeticTest, everyEdgeCaseGivesItsResultLineBitForBitAndRaisesNothing) {
+    for (const EdgeCase& e : edgeCases) {
+        SCOPED_TRACE(e.name);
+        const Conversion c = convert(unit, e.degrees, e.minutes, e.seconds);
+        EXPECT_EQ(bitsOf(c.shown.hours), bitsOf(e.hours));
+        EXPECT_EQ(bitsOf(c.shown.minutes), bitsOf(e.minutesShown));
+        EXPECT_EQ(bitsOf(c.vars.timeSeconds), bitsOf(e.timeSeconds));
+        EXPECT_EQ(bitsOf(c.shown.seconds), bitsOf(e.secondsShown));
+    }
+}
+
+TEST_P(ConversionArithmeticTest, eachExpressionIsRoundedToSingleOnlyAtItsStore) {
+    ConversionVariables vars{1, 0, 0};
+    EXPECT_FALSE(dialogue::divideByFifteen(unit, vars));
+    EXPECT_EQ(bitsOf(vars.timeHours), 0x3D888889u);  // 0.06666667
+    EXPECT_FALSE(dialogue::carryFractions(unit, vars));
+    EXPECT_EQ(vars.timeMinutes, 4.0f);  // 4.0000002 before the store
+    EXPECT_EQ(bitsOf(vars.timeSeconds), 0u);
+
+    vars = {17, 0, 1};
+    EXPECT_FALSE(dialogue::divideByFifteen(unit, vars));
+    EXPECT_FALSE(dialogue::carryFractions(unit, vars));
+    EXPECT_EQ(vars.timeMinutes, 7.0f);            // whole part of 7.9999995
+    EXPECT_EQ(vars.timeSeconds, 0x1.e0887ap+5f);  // 60.06664
+    EXPECT_FALSE(dialogue::carrySeconds(unit, vars));
+    EXPECT_EQ(vars.timeMinutes, 8.0f);
+    EXPECT_EQ(vars.timeSeconds, 0x1.10f4p-4f);
+    EXPECT_EQ(vars.timeHours, 1.0f);
+}
+
+TEST_P(ConversionArithmeticTest, shownSecondsLeavesTheVariableAndCutsDown) {
+    const float seconds = 1.4f;  // just below 1.4
+    EXPECT_EQ(dialogue::shownSeconds(unit, seconds).value, 1.399f);
+    EXPECT_EQ(bitsOf(dialogue::shownSeconds(unit, -0.0f).value), bitsOf(-0.0f));
+    EXPECT_EQ(dialogue::shownSeconds(unit, -0x1p-149f).value, -0.001f);
+}
+
+// Only values the input never delivers make a store fail; the step stops there.
+TEST_P(ConversionArithmeticTest, firstFailingStoreIsNamedWithItsError) {
+    ConversionVariables vars{30, floatFromBits(0x7F800001) /* signalling NaN */, 45};
+    StoreFault fault = dialogue::divideByFifteen(unit, vars);
+    EXPECT_EQ(fault.error, 6);
+    EXPECT_EQ(fault.store, Store::minutesDivided);
+    EXPECT_EQ(vars.timeHours, 2.0f);    // stored before the failure
+    EXPECT_EQ(vars.timeSeconds, 0.0f);  // not reached
+
+    vars = {};
+    vars.timeHours = std::numeric_limits<float>::infinity();  // infinity - infinity
+    fault = dialogue::carryFractions(unit, vars);
+    EXPECT_EQ(fault.error, 6);
+    EXPECT_EQ(fault.store, Store::minutesCarried);
+    EXPECT_TRUE(std::isnan(vars.timeMinutes));
+
+    vars = {};
+    vars.timeSeconds = floatFromBits(0x7F800001);
+    fault = dialogue::carrySeconds(unit, vars);
+    EXPECT_EQ(fault.store, Store::secondsCarryTest);
+
+    EXPECT_EQ(dialogue::shownSeconds(unit, floatFromBits(0x7F800001)).fault.store,
+              Store::secondsShown);
+}
+
+// Typed values where a 53-bit or a 24-bit intermediate would change the result line.
+struct PrecisionCase {
+    std::string name;
+    int wrongPrecision;  // 53 or 24
+    float degrees, minutes, seconds;
+    Shown shown;
+};
+
+std::vector<PrecisionCase> loadPrecisionCases() {
+    std::ifstream file(GEOTIME_SOURCE_DIR "/tests/data/precision_cases.tsv");
+    std::vector<PrecisionCase> cases;
+    std::string line;
+    std::getline(file, line);  // the header
+    while (std::getline(file, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+        if (fields.size() < 11) continue;
+        auto single = [&](std::size_t i) {
+            return floatFromBits(static_cast<std::uint32_t>(std::stoul(fields[i], nullptr, 16)));
+        };
+        cases.push_back({fields[0], std::stoi(fields[1]), single(5), single(6), single(7),
+                         Shown{single(8), single(9), single(10)}});
+    }
+    return cases;
+}
+
+TEST_P(ConversionArithmeticTest, precisionCasesNeedTheFullSignificand) {
+    const std::vector<PrecisionCase> cases = loadPrecisionCases();
+    ASSERT_GE(cases.size(), 6u);
+    int short53 = 0, short24 = 0;
+    for (const PrecisionCase& p : cases) {
+        SCOPED_TRACE(p.name);
+        const Shown got = convert(unit, p.degrees, p.minutes, p.seconds).shown;
+        EXPECT_EQ(bitsOf(got.hours), bitsOf(p.shown.hours));
+        EXPECT_EQ(bitsOf(got.minutes), bitsOf(p.shown.minutes));
+        EXPECT_EQ(bitsOf(got.seconds), bitsOf(p.shown.seconds));
+
+        const Shown wrong =
+            p.wrongPrecision == 53
+                ? convertWithShortIntermediates<double>(p.degrees, p.minutes, p.seconds)
+                : convertWithShortIntermediates<float>(p.degrees, p.minutes, p.seconds);
+        EXPECT_NE(bitsOf(wrong.seconds), bitsOf(p.shown.seconds));
+        (p.wrongPrecision == 53 ? short53 : short24) += 1;
+    }
+    EXPECT_GT(short53, 0);
+    EXPECT_GT(short24, 0);
+}
+
+// The search that found the precision cases, kept for rerunning by hand (about a minute):
+// conversion_arithmetic_test --gtest_also_run_disabled_tests --gtest_filter='*Search*'
+// Both implementations must agree everywhere; the 53-bit variant may differ only where a
+// typed value lies very close to zero, and never on whole-number coordinates.
+TEST(ConversionPrecisionSearch, DISABLED_shortIntermediatesChangeTheLineOnlyNearZero) {
+    if (!runtime::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
+    ExtendedUnit hardware(ExtendedImpl::hardware), software(ExtendedImpl::software);
+    int differ53 = 0, differ24 = 0;
+    auto same = [](Shown a, Shown b) {
+        return bitsOf(a.hours) == bitsOf(b.hours) && bitsOf(a.minutes) == bitsOf(b.minutes) &&
+               bitsOf(a.seconds) == bitsOf(b.seconds);
+    };
+    auto examine = [&](float d, float m, float s, bool nearZero) {
+        const Shown right = convert(hardware, d, m, s).shown;
+        ASSERT_TRUE(same(right, convert(software, d, m, s).shown)) << d << " " << m << " " << s;
+        if (!same(right, convertWithShortIntermediates<double>(d, m, s))) {
+            ASSERT_TRUE(nearZero) << "53 bits differ at " << d << " " << m << " " << s;
+            if (differ53++ < 5) std::printf("53 bits: %.9g %.9g %.9g\n", d, m, s);
+        }
+        if (!same(right, convertWithShortIntermediates<float>(d, m, s))) {
+            if (differ24++ < 5) std::printf("24 bits: %.9g %.9g %.9g\n", d, m, s);
+        }
+    };
+    for (int d = 0; d < 360; d += 7) {  // ordinary whole-number coordinates
+        for (int m = 0; m < 60; ++m) {
+            for (int s = 0; s < 60; ++s) examine(float(d), float(m), float(s), false);
+        }
+    }
+    EXPECT_EQ(differ53, 0);
+    for (int e = 15; e <= 22; ++e) {  // about -k E-e, with tenths of minutes or seconds
+        for (int k = 1; k <= 9; ++k) {
+            const float tiny = -float(k) * std::pow(10.0f, -float(e));
+            for (int tenths = 0; tenths < 600; ++tenths) {
+                for (int s = 0; s < 60; s += 5) {
+                    examine(tiny, float(tenths) / 10, float(s), true);
+                    examine(float(15 * (s / 5)), tiny, float(tenths) / 10, true);
+                }
+            }
+        }
+    }
+    std::printf("53 bits differ %d times, 24 bits %d times\n", differ53, differ24);
+    EXPECT_GT(differ53, 0);
+    EXPECT_GT(differ24, 0);
+}
+
+#if GEOTIME_HARDWARE_EXTENDED
+// Over every single: the divisions by 15 and the shown seconds come out the same with
+// 53-bit intermediates, so only the fraction carries need the full significand. Plain
+// long double stands for the 64-bit arithmetic here (the unit's flag handling would make
+// the sweep an hour long); the differential test ties both units to it.
+TEST(ConversionPrecisionSearch, DISABLED_divisionsAndShownSecondsNeedOnly53Bits) {
+    std::uint64_t differ = 0;
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFF; ++bits) {
+        const float x = floatFromBits(static_cast<std::uint32_t>(bits));
+        if (!std::isfinite(x)) continue;
+        const long double full = x;
+        const double wide = x;
+        differ += bitsOf(static_cast<float>(full / 15)) != bitsOf(static_cast<float>(wide / 15));
+        differ += bitsOf(static_cast<float>(std::floor(full * 1000) / 1000)) !=
+                  bitsOf(static_cast<float>(std::floor(wide * 1000) / 1000));
+    }
+    EXPECT_EQ(differ, 0u);
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(BothImplementations, ConversionArithmeticTest,
+                         testing::Values(ExtendedImpl::hardware, ExtendedImpl::software),
+                         [](const testing::TestParamInfo<ExtendedImpl>& info) {
+                             return info.param == ExtendedImpl::hardware ? "hardware" : "software";
+                         });
+
+}  // namespace

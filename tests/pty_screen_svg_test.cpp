@@ -1,0 +1,68 @@
+// The README's picture of the screen is what the screen tool draws today.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
+// Runs the screen tool on the program; its exit status, -1 when it did not end normally.
+int drawScreen(const std::string& output) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(GEOTIME_SCREEN_SVG, GEOTIME_SCREEN_SVG, GEOTIME_PROGRAM, output.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class PtyScreenSvgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char path[] = "/tmp/geotime1-screen-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        file = path;
+        ASSERT_EQ(drawScreen(file), 0);
+        svg = contentsOf(file);
+    }
+    void TearDown() override {
+        if (!file.empty()) unlink(file.c_str());
+    }
+    std::string file;
+    std::string svg;
+};
+
+TEST_F(PtyScreenSvgTest, committedPictureIsTheScreenOfToday) {
+    EXPECT_TRUE(svg == contentsOf(GEOTIME_SOURCE_DIR "/doc/screen.svg"))
+        << "doc/screen.svg differs from the program's screen: run `make screenshot`. Now:\n"
+        << svg;
+}
+
+TEST_F(PtyScreenSvgTest, showsTheColoursTheProgramChoseAndTheCursor) {
+    // Yellow (PC 14, sent as bright ANSI yellow) and light grey, not their red-blue swaps.
+    const std::string cases[] = {
+        R"(fill="#FFFF55" xml:space="preserve">CONVERSIONE LONGITUDINE DA GRADI A ORE</text>)",
+        R"(fill="#AAAAAA" xml:space="preserve">VALORE IN GRADI, MINUTI e SECONDI D'ARCO</text>)",
+        R"(fill="#FFFF55" xml:space="preserve">Gradi ..... 359</text>)",
+        R"(fill="#FFFF55" xml:space="preserve">23 Ore    59 Min.   59.93 Sec.</text>)",
+        R"(fill="#AAAAAA" xml:space="preserve">press ENTER to finish</text>)",
+        // The underline cursor after the closing prompt: row 20, column 48.
+        R"(<rect x="480" y="407" width="10" height="3" fill="#AAAAAA"/>)",
+    };
+    for (const std::string& c : cases) EXPECT_NE(svg.find(c), std::string::npos) << c;
+}
+
+}  // namespace
