@@ -322,15 +322,15 @@ void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
         if (code == '\r') {
             at.column = 1;
         } else if (code == '\n') {
-            // At the bottom of the scroll region a line feed moves the region up.
-            const int shownBottom = std::min(regionBottom, visibleRows());
-            if (regionSet && at.row == shownBottom) {
-                for (int row = regionTop; row < shownBottom; ++row) {
+            // The scroll region is off while bytes go straight: at the last row a line feed
+            // moves the whole terminal up.
+            if (at.row < visibleRows()) {
+                ++at.row;
+            } else {
+                for (int row = 1; row < at.row; ++row) {
                     std::copy_n(&cellAt(row + 1, 1), columns, &cellAt(row, 1));
                 }
-                fillCells(shownBottom, shownBottom, attribute);
-            } else if (at.row < visibleRows()) {
-                ++at.row;
+                fillCells(at.row, at.row, attribute);
             }
         } else if (code >= 0x20 && code != 0x7F) {
             cellAt(at.row, at.column) = Cell{code, attribute};
@@ -354,7 +354,7 @@ void AnsiDisplay::flush() {
 }
 
 void AnsiDisplay::redraw() {
-    if (!regionSet) {
+    if (!drawn) {
         // Nothing of the screen is on the terminal yet: drawing the blank cells would wipe what
         // the terminal shows.
         if (modesSent) sendModes();
@@ -406,6 +406,7 @@ std::string AnsiDisplay::restoreBytes() const {
 
 void AnsiDisplay::beginDrawing() {
     directAt.reset();
+    drawn = true;
     checkResize();
     if (!modesSent) sendModes();
     if (regionSet && !regionValid) setRegion(regionTop, regionBottom);

@@ -158,6 +158,7 @@ private:
     CursorShape shownShape = startShape;
     std::optional<CellPosition> finalCursor;  // where the cursor goes when the run ends
     std::optional<CellPosition> directAt;     // where bytes written straight go on
+    bool drawn = false;                       // something of the screen was sent
 };
 
 }  // namespace platform

@@ -63,16 +63,29 @@ bool waitForState(pid_t pid, char state) {
     return false;
 }
 
-// The terminal as the program found it: modes, a visible cursor, and the end of the output
-// resetting colours and the scroll region.
+// The last control sequence ESC [ digits-and-semicolons final in text, empty when there is none.
+std::string lastSequence(const std::string& text, char final) {
+    std::string last;
+    for (auto at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
+        const auto end = text.find_first_not_of("0123456789;", at + 2);
+        if (end != std::string::npos && text[end] == final) last = text.substr(at, end + 1 - at);
+    }
+    return last;
+}
+
+// The terminal as the program found it: its modes, the cursor shown, and the last of the
+// program's colour and scroll-region sequences those of the terminal's defaults.
 void expectTerminalPutBack(const Session& s) {
     EXPECT_TRUE(pty_harness::sameModes(s.modes(), s.modesAtStart()));
     EXPECT_TRUE(s.cursorVisible());
-    const std::string& out = s.output();
-    const auto regionReset = out.rfind("\x1b[r");
-    ASSERT_NE(regionReset, std::string::npos);
-    EXPECT_NE(out.rfind("\x1b[0m"), std::string::npos);
-    EXPECT_GT(out.rfind("\x1b[?25h"), regionReset);
+    const std::string colours = lastSequence(s.output(), 'm');
+    if (!colours.empty()) {
+        EXPECT_EQ(colours, "\x1b[0m");
+    }
+    const std::string region = lastSequence(s.output(), 'r');
+    if (!region.empty()) {
+        EXPECT_EQ(region, "\x1b[r");
+    }
 }
 
 // A module of the test's own: one line, then error 6 at a statement of its own from column 1.
