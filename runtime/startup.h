@@ -67,6 +67,8 @@ struct Platform {
 //  9. whether standard output and standard input are redirected;
 // 10. Ctrl-C arrives as a key: the terminal's raw mode, which the caller enters;
 // 12. the module.
+// Steps 8 and 11 have nothing to set up here: the run's strings live in the free store, and its
+// running out (std::bad_alloc) anywhere is error 7 of the statement in progress.
 // A start-up failure writes CR LF, its message and CR LF (nothing for step 1), shows no prompt
 // and leaves the console alone; its status is 1, like that of a reported run-time error, since
 // the run did not do its work. The host state that the start-up changed is put back by the
