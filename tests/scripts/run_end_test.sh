@@ -41,9 +41,9 @@ check "/dev/full: nothing on standard error" 0 "$(wc -c < "$work/err")"
 
 # The statuses of the ends that redirected input can reach.
 for case in "standard_lf 0" "eof_degrees 1" "eof_closing 1" "break_byte 130"; do
-    set -- $case
-    setsid -w "$program" < "$golden/$1.in" > /dev/null 2>&1
-    check "status of $1" "$2" $?
+    read -r name want <<< "$case"
+    setsid -w "$program" < "$golden/$name.in" > /dev/null 2>&1
+    check "status of $name" "$want" $?
 done
 
 # Signals from another process while the program waits for its input: killed by the signal, so
@@ -51,7 +51,7 @@ done
 # the statement in progress. Signals are taken as the program would find them in a foreground job.
 mkfifo "$work/input"
 for case in "TERM 143" "HUP 129" "QUIT 131" "INT 130" "FPE 1"; do
-    set -- $case
+    read -r signal want <<< "$case"
     exec 3<> "$work/input"  # keeps the input open: the program waits at the degrees prompt
     env --default-signal=INT,QUIT setsid "$program" <&3 > "$work/out" 2> "$work/err" &
     pid=$!
@@ -59,9 +59,9 @@ for case in "TERM 143" "HUP 129" "QUIT 131" "INT 130" "FPE 1"; do
         grep -q "Gradi" "$work/out" 2> /dev/null && break
         sleep 0.05
     done
-    kill -s "$1" "$pid"
+    kill -s "$signal" "$pid"
     { wait "$pid"; } 2> /dev/null  # the shell's own note of the signal is not wanted here
-    check "SIG$1: status" "$2" $?
+    check "SIG$signal: status" "$want" $?
     exec 3>&-
 done
 printf '\r\nDivision by zero in module GEOTIME1 at address 1F3A:00AE\r\n' > "$work/report"
