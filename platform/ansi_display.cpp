@@ -310,6 +310,33 @@ void AnsiDisplay::prepareDirectOutput(int row, int column) {
     // The bytes that follow move the terminal cursor where this display cannot follow it.
     terminalCursor.reset();
     shownAt.reset();
+    directAt = at;
+}
+
+void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
+    if (!directAt) return;
+    CellPosition& at = *directAt;
+    const std::uint8_t attribute = sentAttribute.value_or(7);
+    for (const char byte : bytes) {
+        const auto code = static_cast<std::uint8_t>(byte);
+        if (code == '\r') {
+            at.column = 1;
+        } else if (code == '\n') {
+            // The scroll region is off while bytes go straight: at the last row a line feed
+            // moves the whole terminal up.
+            if (at.row < visibleRows()) {
+                ++at.row;
+            } else {
+                for (int row = 1; row < at.row; ++row) {
+                    std::copy_n(&cellAt(row + 1, 1), columns, &cellAt(row, 1));
+                }
+                fillCells(at.row, at.row, attribute);
+            }
+        } else if (code >= 0x20 && code != 0x7F) {
+            cellAt(at.row, at.column) = Cell{code, attribute};
+            if (at.column < visibleColumns()) ++at.column;  // autowrap is off
+        }
+    }
 }
 
 void AnsiDisplay::flush() {
@@ -327,6 +354,13 @@ void AnsiDisplay::flush() {
 }
 
 void AnsiDisplay::redraw() {
+    if (!drawn) {
+        // Nothing of the screen is on the terminal yet: drawing the blank cells would wipe what
+        // the terminal shows.
+        if (modesSent) sendModes();
+        flush();
+        return;
+    }
     const bool wasHidden = cursorHidden;
     const std::optional<CellPosition> wasShownAt = shownAt;
     // The terminal was put back as it was found: nothing of the run's modes is in force.
@@ -371,6 +405,8 @@ std::string AnsiDisplay::restoreBytes() const {
 }
 
 void AnsiDisplay::beginDrawing() {
+    directAt.reset();
+    drawn = true;
     checkResize();
     if (!modesSent) sendModes();
     if (regionSet && !regionValid) setRegion(regionTop, regionBottom);

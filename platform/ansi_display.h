@@ -90,8 +90,14 @@ public:
     void prepareDirectOutput(int row, int column) override;
     void flush() override;
 
+    // Bytes that went straight to the terminal after prepareDirectOutput, kept in the copy of the
+    // cells as the terminal shows them (in the colours in force, CR, LF with the scroll region, no
+    // wrap), so that a redraw shows them too. Ignored until a prepareDirectOutput and after any
+    // drawing since.
+    void keepDirectOutput(std::string_view bytes);
     // Draws the whole screen again from the copy of the cells, with the modes and the cursor, as
-    // after the terminal was reset (a stop and continue); flushes.
+    // after the terminal was reset (a stop and continue); flushes. Before anything was drawn only
+    // the modes are sent again.
     void redraw();
     // The bytes that put the terminal back as it was found (also kept through the link).
     std::string restoreBytes() const;
@@ -151,6 +157,8 @@ private:
     std::optional<CellPosition> shownAt;  // where the visible cursor belongs
     CursorShape shownShape = startShape;
     std::optional<CellPosition> finalCursor;  // where the cursor goes when the run ends
+    std::optional<CellPosition> directAt;     // where bytes written straight go on
+    bool drawn = false;                       // something of the screen was sent
 };
 
 }  // namespace platform

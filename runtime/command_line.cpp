@@ -21,7 +21,9 @@ constexpr std::string_view usage =
     "lines with CR LF.\n"
     "NO87 set in the environment: the arithmetic is done in software (same results); a\n"
     "non-blank value is shown first.\n"
-    "Exit status: 0 normal end, 1 run-time error, 130 break, 255 fatal error.\n";
+    "Exit status: 0 normal end, 1 run-time error or start-up failure, 130 break (Ctrl-C),\n"
+    "255 fatal error; killed by the signal after SIGTERM, SIGHUP, SIGQUIT or SIGINT from another\n"
+    "process, and by SIGHUP when the terminal goes away.\n";
 
 void writeAll(std::string_view text) {
     // A failed write (a closed pipe) leaves nothing more to tell: ignored.

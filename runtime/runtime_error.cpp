@@ -6,12 +6,8 @@
 namespace runtime {
 namespace {
 
-constexpr std::uint16_t errorEntryBase = 0x1000;
-constexpr std::uint16_t unprintableError = 0x10FF;
 constexpr std::uint16_t firstLocationlessCode = 0x9800;
 constexpr std::uint16_t firstRunOnCode = 0x9400;  // the message runs on into the module name
-constexpr std::uint16_t fatalEntryBase = 0x9A00;
-constexpr std::uint16_t fatalLeadIn = 0x9AFF;
 
 std::string_view entry(std::uint16_t id) {
     return findMessage(id).value_or(std::string_view{});
@@ -26,19 +22,19 @@ void appendHex4(std::string& out, std::uint16_t value) {
 
 std::string messageText(std::uint16_t code) {
     const std::uint16_t id =
-        code >= 1 && code <= 255 ? static_cast<std::uint16_t>(errorEntryBase + code) : code;
+        code >= 1 && code <= 255 ? static_cast<std::uint16_t>(errorMessageBase + code) : code;
     if (auto text = findMessage(id)) return std::string(*text);
-    return std::string(entry(unprintableError));
+    return std::string(entry(unprintableErrorMessage));
 }
 
 std::string reportText(std::uint16_t code, std::uint16_t offset) {
     std::string out = "\r\n";
     out += messageText(code);
     if (code < firstLocationlessCode) {
-        if (code < firstRunOnCode) out += entry(0x8008);  // " in "
-        out += entry(0x800B);                             // "module "
+        if (code < firstRunOnCode) out += entry(inMessage);
+        out += entry(moduleMessage);
         out.append(moduleName, sizeof moduleName);
-        out += entry(0x800C);  // " at address "
+        out += entry(atAddressMessage);
         appendHex4(out, moduleCodeArea);
         out += ':';
         appendHex4(out, offset);
@@ -48,8 +44,8 @@ std::string reportText(std::uint16_t code, std::uint16_t offset) {
 }
 
 std::string fatalText(std::uint8_t n) {
-    std::string out(entry(fatalLeadIn));
-    out += messageText(static_cast<std::uint16_t>(fatalEntryBase + n));
+    std::string out(entry(runTimeErrorMessage));
+    out += messageText(static_cast<std::uint16_t>(fatalMessageBase + n));
     return out;
 }
 

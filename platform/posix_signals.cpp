@@ -1,0 +1,199 @@
+#include "platform/posix_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/posix_terminal.h"
+
+namespace platform {
+namespace {
+
+static_assert(std::atomic<bool>::is_always_lock_free &&
+              std::atomic<const std::uint16_t*>::is_always_lock_free);
+
+// The signals that end the run; each is raised again with its default action.
+constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+
+// A fault of the program itself ends it the same way, with the terminal put back first: an abort
+// (a failed assertion, an exception that nothing caught) and, except where the address sanitizer
+// reports them itself, the memory and instruction faults.
+#if defined(__SANITIZE_ADDRESS__)
+#define GEOTIME_SANITIZER_TAKES_FAULTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GEOTIME_SANITIZER_TAKES_FAULTS 1
+#endif
+#endif
+#ifdef GEOTIME_SANITIZER_TAKES_FAULTS
+constexpr int crashSignals[] = {SIGABRT};
+#else
+constexpr int crashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL};
+#endif
+
+// Set by the handlers of SIGTSTP and SIGCONT, taken by takeContinue.
+std::atomic<bool> continued{false};
+
+// The report of a processor fault, prepared before any fault can come. File scope because a
+// handler can reach nothing else.
+constexpr std::size_t faultCapacity = 200;
+struct FaultReport {
+    char before[faultCapacity]{};
+    char after[faultCapacity]{};
+    std::size_t beforeLength = 0;
+    std::size_t afterLength = 0;
+    std::atomic<const std::uint16_t*> offset{nullptr};
+    int status = 1;
+    bool caught = false;
+    struct sigaction found {};  // SIGFPE's disposition before the first catchProcessorFaults
+};
+FaultReport fault;
+
+// Whole write, surviving partial writes and interruptions; a failure ends it silently, since
+// nothing can be reported from a handler.
+void writeAll(int fd, const char* bytes, std::size_t length) noexcept {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, bytes, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+// The other signals of the run wait while a handler runs, so that no two of them interleave.
+sigset_t runSignalMask() {
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int s : endingSignals) sigaddset(&mask, s);
+    sigaddset(&mask, SIGTSTP);
+    sigaddset(&mask, SIGCONT);
+    return mask;
+}
+
+bool isIgnored(int s) {
+    struct sigaction current {};
+    return sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void install(int s, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = runSignalMask();
+    action.sa_flags = flags;
+    sigaction(s, &action, nullptr);
+}
+
+extern "C" void endBySignal(int s) {
+    restoreTerminalFromSignal();
+    // SA_RESETHAND has put the default action back and SA_NODEFER leaves the signal unblocked:
+    // raising it again ends the process here, killed by it.
+    raise(s);
+}
+
+extern "C" void stopBySignal(int) {
+    const int saved = errno;
+    restoreTerminalFromSignal();
+    raise(SIGSTOP);
+    // Here after the continue: the program takes the terminal again on its own path.
+    continued.store(true);
+    errno = saved;
+}
+
+extern "C" void noteContinue(int) {
+    continued.store(true);
+}
+
+extern "C" void reportFault(int) {
+    restoreTerminalFromSignal();
+    char text[2 * faultCapacity + 4];
+    std::size_t length = 0;
+    std::memcpy(text, fault.before, fault.beforeLength);
+    length += fault.beforeLength;
+    if (const std::uint16_t* at = fault.offset.load()) {
+        constexpr char digits[] = "0123456789ABCDEF";
+        const unsigned value = *static_cast<const volatile std::uint16_t*>(at);
+        for (int shift = 12; shift >= 0; shift -= 4)
+            text[length++] = digits[(value >> shift) & 0xF];
+    }
+    std::memcpy(text + length, fault.after, fault.afterLength);
+    length += fault.afterLength;
+    writeAll(STDOUT_FILENO, text, length);
+    _exit(fault.status);
+}
+
+}  // namespace
+
+void installRunSignals() {
+    constexpr int once = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+    for (int s : endingSignals) {
+        if (!isIgnored(s)) install(s, endBySignal, once);
+    }
+    for (int s : crashSignals) install(s, endBySignal, once);
+    // Interrupted reads and writes go on; a wait for keys (poll) is cut short all the same, and
+    // the keyboard then asks for the continue.
+    if (!isIgnored(SIGTSTP)) install(SIGTSTP, stopBySignal, SA_RESTART);
+    install(SIGCONT, noteContinue, SA_RESTART);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+bool takeContinue(int terminalFd) {
+    if (!continued.load()) return false;
+    if (tcgetpgrp(terminalFd) != getpgrp()) return false;
+    continued.store(false);
+    return true;
+}
+
+void catchProcessorFaults(std::string_view before, const std::uint16_t* offset,
+                          std::string_view after, int status) {
+    // The handler must never find the texts half written.
+    sigset_t block, saved;
+    sigemptyset(&block);
+    sigaddset(&block, SIGFPE);
+    sigprocmask(SIG_BLOCK, &block, &saved);
+    fault.beforeLength = std::min(before.size(), faultCapacity);
+    std::memcpy(fault.before, before.data(), fault.beforeLength);
+    fault.afterLength = std::min(after.size(), faultCapacity - fault.beforeLength);
+    std::memcpy(fault.after, after.data(), fault.afterLength);
+    fault.offset = offset;
+    fault.status = status;
+    if (!fault.caught) {
+        struct sigaction action {};
+        action.sa_handler = reportFault;
+        action.sa_mask = runSignalMask();
+        sigaction(SIGFPE, &action, &fault.found);
+        fault.caught = true;
+    }
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
+
+void releaseProcessorFaults() {
+    if (!fault.caught) return;
+    sigaction(SIGFPE, &fault.found, nullptr);
+    fault.caught = false;
+    fault.offset = nullptr;
+}
+
+void endAsIfBy(int s) {
+    if (!isIgnored(s)) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(s, &action, nullptr);
+        sigset_t unblock;
+        sigemptyset(&unblock);
+        sigaddset(&unblock, s);
+        sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+        raise(s);
+    }
+    std::_Exit(128 + s);
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include "runtime/run_end.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "console/console.h"
+#include "platform/display.h"
+#include "platform/host.h"
+#include "runtime/message_table.h"
+#include "runtime/runtime_error.h"
+
+namespace runtime {
+namespace {
+
+constexpr std::uint16_t firstStartupFailure = 0x9800;
+
+// What the end writes; the status it ends with.
+int writeEnd(const ProgramEnd& end, console::Console& console, platform::Host& host,
+             RunState& run) {
+    switch (end.kind) {
+        case EndKind::normal:
+            run.lastErrorCode = 0;
+            return statusNormal;
+        case EndKind::runtimeError:
+            run.lastErrorCode = end.code;
+            console.writeStraight(reportText(end.code, end.offset));
+            return statusError;
+        case EndKind::breakKey:
+            console.discardKeys();
+            run.lastErrorCode = breakMessage;
+            console.writeStraight(messageText(breakMessage));
+            return statusBreak;
+        case EndKind::startupFailure:
+            // The console is not the program's yet: the text goes where the terminal has its
+            // cursor, with nothing placed before it.
+            run.lastErrorCode = end.code;
+            host.writeOutput(reportText(end.code, end.offset));
+            return statusError;
+        case EndKind::fatalError:
+            host.writeOutput(fatalText(static_cast<std::uint8_t>(end.code)));
+            return statusFatal;
+        case EndKind::hangup:
+            break;
+    }
+    return statusHangup;
+}
+
+// The shell's prompt comes where the terminal cursor is left: at column 1, so that it does not
+// overwrite the last text. Only a break without the end prompt leaves it elsewhere: "*Break*"
+// ends the bytes written straight, and the screen cursor stands at the end of the typed text.
+// The console is given back in between.
+void giveBackAtLineStart(console::Console& console, platform::Display& display, const RunState& run,
+                         bool breakWithoutPrompt) {
+    const console::TextScreen& screen = console.screen();
+    const bool atLineEnd = breakWithoutPrompt && screen.screenUsed();
+    // "*Break*" on the terminal: its line ends, and the screen cursor follows.
+    if (atLineEnd && !run.outputRedirected) console.writeStraight("\r\n");
+    console.restoreConsole();
+    // "*Break*" went to the file; the terminal shows the screen with the typed text.
+    if (atLineEnd && run.outputRedirected && screen.cursorColumn() != 1) {
+        display.showCursor(std::min(screen.cursorRow() + 1, screen.rows()), 1,
+                           screen.startCursorShape());
+    }
+}
+
+}  // namespace
+
+void keyPrompt(console::Console& console) {
+    console.writeStraight("\r\n");
+    console.writeStraight(messageText(hitAnyKeyMessage));
+    std::this_thread::sleep_for(std::chrono::milliseconds(keyPromptPauseMs));
+    console.discardKeys();
+    console.readKeyNoEcho();
+    console.discardKeys();
+    console.writeStraight("\r\n");
+}
+
+int endOfRun(const ProgramEnd& end, console::Console& console, platform::Display& display,
+             platform::Host& host, RunState& run) {
+    const int status = writeEnd(end, console, host, run);
+    if (status == statusHangup || run.lastErrorCode >= firstStartupFailure) return status;
+    const bool prompted = run.lastErrorCode != 0 && !run.inputRedirected && !run.outputRedirected;
+    if (prompted) {
+        try {
+            keyPrompt(console);
+        } catch (const ProgramEnd& during) {
+            // Only the keyboard ends the wait this way: the terminal went away.
+            if (during.kind == EndKind::hangup) return statusHangup;
+            throw;
+        }
+    }
+    giveBackAtLineStart(console, display, run, end.kind == EndKind::breakKey && !prompted);
+    return status;
+}
+
+}  // namespace runtime

@@ -1,0 +1,306 @@
+// Every end of the run in a real pseudo-terminal: where the texts appear, the end prompt and its
+// wait, the exit status, and the terminal as it was found afterwards. Signals from outside and a
+// vanished terminal too.
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "console/console.h"
+#include "pty_harness.h"
+#include "runtime/run_state.h"
+#include "runtime/startup.h"
+
+namespace {
+
+using pty_harness::Options;
+using pty_harness::Session;
+using namespace std::chrono_literals;
+
+const std::string program = GEOTIME_PROGRAM;
+// Rows are read with their trailing blanks dropped.
+const std::string degreesRow = "          Gradi .....";
+
+std::pair<int, int> at(int row, int column) {
+    return {row, column};
+}
+
+// A file in the test's temporary directory with these bytes.
+std::string fileWith(const std::string& name, const std::string& bytes) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The process state letter of /proc/pid/stat: T while stopped.
+char processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+bool waitForState(pid_t pid, char state) {
+    for (int i = 0; i < 200; ++i) {
+        if (processState(pid) == state) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+// The last control sequence ESC [ digits-and-semicolons final in text, empty when there is none.
+std::string lastSequence(const std::string& text, char final) {
+    std::string last;
+    for (auto at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
+        const auto end = text.find_first_not_of("0123456789;", at + 2);
+        if (end != std::string::npos && text[end] == final) last = text.substr(at, end + 1 - at);
+    }
+    return last;
+}
+
+// The terminal as the program found it: its modes, the cursor shown, and the last of the
+// program's colour and scroll-region sequences those of the terminal's defaults.
+void expectTerminalPutBack(const Session& s) {
+    EXPECT_TRUE(pty_harness::sameModes(s.modes(), s.modesAtStart()));
+    EXPECT_TRUE(s.cursorVisible());
+    const std::string colours = lastSequence(s.output(), 'm');
+    if (!colours.empty()) {
+        EXPECT_EQ(colours, "\x1b[0m");
+    }
+    const std::string region = lastSequence(s.output(), 'r');
+    if (!region.empty()) {
+        EXPECT_EQ(region, "\x1b[r");
+    }
+}
+
+// A module of the test's own: one line, then error 6 at a statement of its own from column 1.
+int overflowFromColumnOne() {
+    runtime::StartupSeam seam;
+    seam.module = [](console::Console& console, runtime::RunState& run, runtime::ExtendedUnit&) {
+        console.clearScreen();
+        console.printString("line", true);
+        run.statementOffset = 0x0104;
+        run.raiseRuntimeError(6);
+    };
+    return runtime::runProgram(seam);
+}
+
+TEST(PtyRunEnd, normalEnd) {
+    auto s = Session::run(program);
+    ASSERT_TRUE(s->waitForText(degreesRow));
+    s->type("15\r0\r0\r");
+    ASSERT_TRUE(s->waitForText("press ENTER to finish"));
+    s->type("\r");
+    EXPECT_EQ(s->exitCode(), 0);
+    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   0 Sec.");
+    EXPECT_EQ(s->cursor(), at(21, 1));
+    expectTerminalPutBack(*s);
+}
+
+TEST(PtyRunEnd, breakAfterTypedTextThenTheEndPromptWaitsForOneKey) {
+    auto s = Session::run(program);
+    ASSERT_TRUE(s->waitForText(degreesRow));
+    s->type("12");
+    ASSERT_TRUE(s->waitForText(degreesRow + " 12"));
+    // What is typed behind Ctrl-C is pending when the break comes: it does not answer the prompt.
+    s->type("\x03xyz");
+    ASSERT_TRUE(s->waitForText("Hit any key to return to system"));
+    EXPECT_FALSE(s->waitExit(400ms));
+    EXPECT_EQ(s->row(10), degreesRow + " 12*Break*");
+    EXPECT_EQ(s->row(11), "Hit any key to return to system");
+    EXPECT_EQ(s->cursor(), at(11, 32));
+    EXPECT_TRUE(s->cursorVisible());
+    s->type("\x1b[A");  // an arrow key is one key, all of its bytes taken
+    EXPECT_EQ(s->exitCode(), 130);
+    EXPECT_EQ(s->cursor(), at(12, 1));
+    expectTerminalPutBack(*s);
+}
+
+TEST(PtyRunEnd, reportFromColumnOneLeavesABlankRowThenTheEndPrompt) {
+    auto s = Session::fork(overflowFromColumnOne);
+    ASSERT_TRUE(s->waitForText("Hit any key to return to system"));
+    EXPECT_FALSE(s->waitExit(300ms));
+    EXPECT_EQ(s->row(1), "line");
+    EXPECT_EQ(s->row(2), "");
+    EXPECT_EQ(s->row(3), "Overflow in module GEOTIME1 at address 1F3A:0104");
+    EXPECT_EQ(s->row(4), "");
+    EXPECT_EQ(s->row(5), "Hit any key to return to system");
+    s->type("k");
+    EXPECT_EQ(s->exitCode(), 1);
+    EXPECT_EQ(s->cursor(), at(6, 1));
+    expectTerminalPutBack(*s);
+}
+
+TEST(PtyRunEnd, endsWithAStreamRedirected) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> input;  // standard input from a file with these bytes
+        bool outputToFile;
+        std::string typed;
+        int status;
+        std::string row10;
+        std::string row11;
+        std::pair<int, int> cursor;
+        std::string fileEnd;
+    };
+    const Case cases[] = {
+        {"empty input", "", false, "", 1, degreesRow,
+         "Input past end of file in module GEOTIME1 at address 1F3A:00AE", at(12, 1), ""},
+        {"break byte in the input", "12\x03", false, "", 130, degreesRow + " 12*Break*", "",
+         at(11, 1), ""},
+        // The prompts go to the file; the screen shows the echo, on its first row.
+        {"output to a file", std::nullopt, true, "12\x03", 130, "", "", at(2, 1),
+         degreesRow + " *Break*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options options;
+        if (c.input) options.inputFile = fileWith("input", *c.input);
+        if (c.outputToFile) options.outputFile = ::testing::TempDir() + "output";
+        auto s = Session::run(program, options);
+        if (!c.typed.empty()) {
+            // Typed once the editor waits, with the cursor shown.
+            ASSERT_TRUE(
+                s->waitUntil([&] { return s->output().find("\x1b[?25h") != std::string::npos; }));
+            s->type(c.typed);
+        }
+        // No prompt follows, and nothing is waited for.
+        EXPECT_EQ(s->exitCode(2000ms), c.status);
+        EXPECT_EQ(s->row(10), c.row10);
+        EXPECT_EQ(s->row(11), c.row11);
+        EXPECT_EQ(s->screenText().find("Hit any key"), std::string::npos);
+        EXPECT_EQ(s->cursor(), c.cursor);
+        if (c.outputToFile) {
+            const std::string written = fileText(options.outputFile);
+            ASSERT_GE(written.size(), c.fileEnd.size());
+            EXPECT_EQ(written.substr(written.size() - c.fileEnd.size()), c.fileEnd);
+            EXPECT_EQ(s->row(1), "12");
+        }
+        expectTerminalPutBack(*s);
+    }
+}
+
+TEST(PtyRunEnd, startupFailureWritesItsMessageAtTheTerminalsCursor) {
+    Options options;
+    options.environment.push_back("NO87=hello");
+    auto s = Session::fork(
+        [] {
+            runtime::StartupSeam seam;
+            seam.hostVersion = runtime::HostVersion{2, 0};
+            return runtime::runProgram(seam);
+        },
+        options);
+    EXPECT_EQ(s->exitCode(), 1);
+    EXPECT_EQ(s->row(1), "hello");
+    EXPECT_EQ(s->row(2), "");
+    EXPECT_EQ(s->row(3), "Requires DOS 2.10 or later");
+    EXPECT_EQ(s->cursor(), at(4, 1));
+    EXPECT_TRUE(pty_harness::sameModes(s->modes(), s->modesAtStart()));
+}
+
+TEST(PtyRunEnd, signalsFromOutsidePutTheTerminalBackAndKill) {
+    // No core file for SIGQUIT and SIGABRT.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    // SIGABRT stands for a fault of the program itself.
+    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        auto s = Session::run(program);
+        ASSERT_TRUE(s->waitForText(degreesRow));
+        s->type("12");
+        ASSERT_TRUE(s->waitForText(degreesRow + " 12"));
+        EXPECT_FALSE(pty_harness::sameModes(s->modes(), s->modesAtStart()));
+        kill(s->childPid(), signal);
+        const auto status = s->waitExit();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFSIGNALED(*status));
+        EXPECT_EQ(WTERMSIG(*status), signal);
+        expectTerminalPutBack(*s);
+    }
+}
+
+TEST(PtyRunEnd, stopAndContinueRedrawsTheScreenWithTheTextsWrittenStraight) {
+    auto s = Session::fork(overflowFromColumnOne);
+    ASSERT_TRUE(s->waitForText("Hit any key to return to system"));
+    s->settle();
+    kill(s->childPid(), SIGTSTP);
+    ASSERT_TRUE(waitForState(s->childPid(), 'T'));
+    s->settle();
+    expectTerminalPutBack(*s);
+    const std::size_t before = s->output().size();
+    kill(s->childPid(), SIGCONT);
+    ASSERT_TRUE(s->waitUntil([&] {
+        return s->output().find("Hit any key to return to system", before) != std::string::npos;
+    }));
+    s->settle();
+    const std::string redrawn = s->output().substr(before);
+    EXPECT_NE(redrawn.find("line"), std::string::npos);
+    EXPECT_NE(redrawn.find("Overflow in module GEOTIME1 at address 1F3A:0104"), std::string::npos);
+    EXPECT_FALSE(pty_harness::sameModes(s->modes(), s->modesAtStart()));
+    EXPECT_EQ(s->row(3), "Overflow in module GEOTIME1 at address 1F3A:0104");
+    EXPECT_EQ(s->row(5), "Hit any key to return to system");
+    EXPECT_EQ(s->cursor(), at(5, 32));
+    s->type("k");
+    EXPECT_EQ(s->exitCode(), 1);
+    expectTerminalPutBack(*s);
+}
+
+TEST(PtyRunEnd, stopAndContinueWhileTypingGoesOnWithTheDialogue) {
+    auto s = Session::run(program);
+    ASSERT_TRUE(s->waitForText(degreesRow));
+    s->type("1");
+    ASSERT_TRUE(s->waitForText(degreesRow + " 1"));
+    kill(s->childPid(), SIGTSTP);
+    ASSERT_TRUE(waitForState(s->childPid(), 'T'));
+    s->settle();
+    expectTerminalPutBack(*s);
+    const std::size_t before = s->output().size();
+    kill(s->childPid(), SIGCONT);
+    ASSERT_TRUE(s->waitUntil(
+        [&] { return s->output().find("CONVERSIONE LONGITUDINE", before) != std::string::npos; }));
+    s->type("5\r0\r0\r\r");
+    EXPECT_EQ(s->exitCode(), 0);
+    EXPECT_EQ(s->row(10), degreesRow + " 15");
+    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   0 Sec.");
+    expectTerminalPutBack(*s);
+}
+
+TEST(PtyRunEnd, vanishedTerminalEndsTheRunAtOnceAsAHangup) {
+    {
+        SCOPED_TRACE("with the hangup signal");
+        auto s = Session::run(program);
+        ASSERT_TRUE(s->waitForText(degreesRow));
+        s->hangUp();
+        const auto status = s->waitExit(2000ms);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFSIGNALED(*status));
+        EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+    }
+    {
+        SCOPED_TRACE("with the hangup signal ignored, from the end of the terminal's input");
+        auto s = Session::fork([] {
+            signal(SIGHUP, SIG_IGN);
+            return runtime::runProgram();
+        });
+        ASSERT_TRUE(s->waitForText(degreesRow));
+        s->hangUp();
+        EXPECT_EQ(s->exitCode(2000ms), runtime::statusHangup);
+    }
+}
+
+}  // namespace
