@@ -129,8 +129,10 @@ int runOnTerminal(platform::PosixTerminal& terminal, platform::PosixHost& posixH
     platform::PosixKeyboard posixKeyboard(
         terminal, platform::PosixKeyboard::escDelayFrom(std::getenv("ESCDELAY")));
     const bool keysFromTerminal = posixHost.inputIsConsole();
-    platform::AnsiDisplay display(terminal, platform::TerminalTraits::ofThisProcess(),
-                                  keysFromTerminal ? &posixKeyboard : nullptr);
+    const platform::TerminalTraits traits = platform::TerminalTraits::ofThisProcess();
+    // The Linux console's keypad sends its own forms once keypad-transmit mode is on.
+    posixKeyboard.linuxKeypad(traits.linuxConsole);
+    platform::AnsiDisplay display(terminal, traits, keysFromTerminal ? &posixKeyboard : nullptr);
     ContinuingKeyboard keyboard(posixKeyboard, terminal, display);
     TerminalOutputHost host(posixHost, display);
     // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as keys from here on.
