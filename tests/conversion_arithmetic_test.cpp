@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "float_bits.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,18 +23,6 @@ using dialogue::Store;
 using dialogue::StoreFault;
 using runtime::ExtendedImpl;
 using runtime::ExtendedUnit;
-
-std::uint32_t bitsOf(float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
-
-float floatFromBits(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 // The three numbers of the result line.
 struct Shown {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tsv_rows.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,20 +21,9 @@ struct CodeRow {
 };
 
 std::vector<CodeRow> readCodePage() {
-    std::ifstream file(std::string(GEOTIME_SOURCE_DIR) + "/tests/data/cp437.tsv");
-    EXPECT_TRUE(file) << "tests/data/cp437.tsv";
     std::vector<CodeRow> rows;
-    std::string line;
-    std::getline(file, line);  // the heading
-    while (std::getline(file, line)) {
-        // code, hex, unicode, glyph, utf8_hex, east_asian_width, name
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        if (fields.size() < 6) {
-            ADD_FAILURE() << "short row: " << line;
-            continue;
-        }
+    // code, hex, unicode, glyph, utf8_hex, east_asian_width, name
+    for (const auto& fields : readTsvRows("cp437.tsv", 6)) {
         rows.push_back({std::stoi(fields[0]),
                         static_cast<char32_t>(std::stoul(fields[2].substr(2), nullptr, 16)),
                         fields[4], fields[5]});

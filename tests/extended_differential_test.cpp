@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "float_bits.h"
+
 #include <array>
 #include <cfloat>
 #include <cinttypes>
@@ -36,25 +38,6 @@ std::string describe(Extended x) {
 std::string describe(FloatFlags f) {
     return std::string(f.invalid ? "I" : "-") + (f.divideByZero ? "Z" : "-") +
            (f.overflow ? "O" : "-");
-}
-
-template <class T>
-std::uint64_t bitsOf(T value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof value);
-    return bits;
-}
-
-float floatFromBits(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-double doubleFromBits(std::uint64_t bits) {
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
 }
 
 // Seeded operands, weighted towards the values where rounding and special cases live.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "float_bits.h"
+
 #include <cfloat>
 #include <cinttypes>
 #include <cstdio>
@@ -46,19 +48,6 @@ std::string describe(Extended x) {
     std::snprintf(text, sizeof text, "%c%04X:%016" PRIX64, x.negative ? '-' : '+', x.exponent,
                   x.significand);
     return text;
-}
-
-template <class T>
-std::uint64_t bitsOf(T value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof value);
-    return bits;
-}
-
-float floatFromBits(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
 }
 
 class ExtendedTest : public testing::TestWithParam<ExtendedImpl> {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tsv_rows.h"
+
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -214,19 +216,9 @@ struct DataRow {
 };
 
 std::vector<DataRow> readKeyData() {
-    std::ifstream file(std::string(GEOTIME_SOURCE_DIR) + "/tests/data/keys.tsv");
-    EXPECT_TRUE(file) << "tests/data/keys.tsv";
     std::vector<DataRow> rows;
-    std::string line;
-    std::getline(file, line);  // the heading
-    while (std::getline(file, line)) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        if (fields.size() < 5) {
-            ADD_FAILURE() << "short row: " << line;
-            continue;
-        }
+    // terminal, pc_key, capname, bytes_hex, mode, note
+    for (const auto& fields : readTsvRows("keys.tsv", 5)) {
         DataRow row{fields[0], fields[1], fields[3], fields[4], {}};
         for (std::size_t i = 0; i + 1 < row.hex.size(); i += 2) {
             row.bytes.push_back(
