@@ -176,9 +176,16 @@ void LineEditor::edit(EditCode code) {
         case EditCode::lineFeed:
             break;
         case EditCode::breakKey:
-            // The typed text is dropped; "*Break*" is written behind it.
-            moveToEnd();
+            // The typed text is dropped; "*Break*" is written behind it. The line input ends
+            // first, so the move to the end takes the normal routing: with standard output
+            // redirected the rest of the line goes there and the screen cursor stays.
             screen.setLineInput(false);
+            if (run.outputRedirected) {
+                screen.putText(line().substr(cursor_));
+                cursor_ = length_;
+            } else {
+                moveToEnd();
+            }
             run.breakProgram();
         default:
             soundBell();

@@ -334,6 +334,34 @@ TEST(LineEditor, breakMovesToTheEndAndEndsTheRun) {
     EXPECT_THROW(editAfter(breakKey, ""), runtime::ProgramEnd);
 }
 
+// The line input ends before the move to the end, which then takes the normal routing: the rest
+// of the line from the cursor goes to the redirected standard output, and the screen keeps the
+// echo with its cursor where the break found it.
+TEST(LineEditor, breakWithRedirectedOutputWritesTheRestOfTheLineThere) {
+    for (bool inputRedirected : {false, true}) {
+        SCOPED_TRACE(inputRedirected ? "input redirected too" : "input from the keyboard");
+        ConsoleRig rig(80, 25, {.input = inputRedirected, .output = true});
+        if (inputRedirected) {
+            rig.setInput("1234\x1d\x1d\x03");
+        } else {
+            rig.keyboard.type("1234").press(left).press(left).press(ctrlC);
+        }
+        rig.screen.clearScreen();
+        try {
+            rig.editor.editLine();
+            ADD_FAILURE() << "no break";
+        } catch (const runtime::ProgramEnd& e) {
+            EXPECT_EQ(e.kind, runtime::EndKind::breakKey);
+        }
+        EXPECT_EQ(rig.host.output, "34");
+        EXPECT_FALSE(rig.screen.writesToScreen());  // the line-input mark is gone
+        if (!inputRedirected) {
+            EXPECT_EQ(rig.display.text(1), "1234");
+            EXPECT_EQ(rig.screen.cursorColumn(), 3);
+        }
+    }
+}
+
 TEST(LineEditor, redirectedOutputEchoesOnTheScreenAndWritesTheLineAtEnter) {
     ConsoleRig rig(80, 25, {.input = false, .output = true});
     rig.keyboard.type("1234").press(home).press(del).press(enter);
