@@ -133,6 +133,11 @@ TEST(LineEditor, batchOver255DropsTheWholeBatch) {
     rig.keyboard.type(std::string(250, 'a')).pause().type("0123456789").press(enter);
     EXPECT_EQ(editAfter(rig, ""), std::string(250, 'a'));
     EXPECT_EQ(bells(rig), 1);
+
+    ConsoleRig tabbed;  // a tab's blanks obey the same limit: 6 would make 256
+    tabbed.keyboard.type(std::string(250, 'a')).pause().press(tab).press(enter);
+    EXPECT_EQ(editAfter(tabbed, ""), std::string(250, 'a'));
+    EXPECT_EQ(bells(tabbed), 1);
 }
 
 TEST(LineEditor, typeAheadIsOneRedisplay) {
@@ -195,6 +200,11 @@ TEST(LineEditor, insertModeAndTheKeysThatEndIt) {
         {"delete", del, true},
         {"tab", tab, true},
         {"ctrl-t", ctrlT, true},
+        {"ctrl-u", ctrlU, false},
+        {"ctrl-j", KeyPress::typed(10), false},
+        {"up rings and leaves the mode alone", up, true},
+        {"ctrl-g rings and leaves the mode alone", KeyPress::typed(7), true},
+        {"a function key leaves the mode alone", KeyPress::extendedKey(59), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,6 +281,53 @@ TEST(LineEditor, lineEndingAtTheRightEdge) {
     EXPECT_EQ(full.display.text(2), "12");
 }
 
+// On the window's last row the right-edge rule scrolls the window; the row below it stays.
+TEST(LineEditor, rightEdgeOnTheLastWindowRowScrolls) {
+    struct Case {
+        const char* name;
+        int promptLength;
+        std::string typed;
+        std::string row23, row24;
+    };
+    const Case cases[] = {
+        {"line ending at the edge", 70, "0123456789", std::string(70, '>') + "0123456789", ""},
+        {"prompt filling the row", 80, "12", std::string(80, '>'), "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleRig rig;
+        rig.screen.clearScreen();
+        rig.display.fill(25, "KEEP");
+        for (int r = 1; r < 24; ++r) rig.screen.newLine();
+        rig.screen.putText(std::string(static_cast<std::size_t>(c.promptLength), '>'));
+        rig.keyboard.type(c.typed).press(enter);
+        EXPECT_EQ(rig.editor.editLine(), c.typed);
+        EXPECT_EQ(rig.display.text(23), c.row23) << rig.display.dump();
+        EXPECT_EQ(rig.display.text(24), c.row24);
+        EXPECT_EQ(rig.display.text(25), "KEEP");
+        EXPECT_EQ(rig.screen.cursorRow(), 24);
+        EXPECT_EQ(rig.screen.cursorColumn(), static_cast<int>(c.row24.size()) + 1);
+    }
+}
+
+// Esc on a line across the row edge blanks both rows and puts the cursor right after the prompt.
+TEST(LineEditor, eraseLineAcrossTheRowEdge) {
+    ConsoleRig rig;
+    int row = 0, column = 0;
+    rig.keyboard.type("0123456789abcdefghij").pause().press(left).press(left).press(esc).pause();
+    rig.keyboard.onRead = [&] {
+        row = rig.screen.cursorRow();
+        column = rig.screen.cursorColumn();
+    };
+    rig.keyboard.press(enter);
+    const std::string prompt(70, '>');
+    EXPECT_EQ(editAfter(rig, prompt), "");
+    EXPECT_EQ(rig.display.text(1), prompt);
+    EXPECT_EQ(rig.display.text(2), "");
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, 71);
+}
+
 TEST(LineEditor, longLinesStayOnSmallScreens) {
     struct Case {
         int columns, rows;
@@ -296,23 +353,37 @@ TEST(LineEditor, longLinesStayOnSmallScreens) {
 }
 
 TEST(LineEditor, ctrlTShowsAndRemovesTheKeyLine) {
-    ConsoleRig rig;
-    std::string shown;
-    rig.keyboard.type("12").press(ctrlT).pause();
-    rig.keyboard.onRead = [&] {
-        if (rig.keyboard.remaining() == 2) shown = rig.display.fullText(25);
+    struct Case {
+        int columns;
+        std::string line;  // the bottom row while shown
     };
-    rig.keyboard.press(ctrlT).press(enter);
-    EXPECT_EQ(editAfter(rig, "? "), "12");
-    std::string expected;
-    for (int key = 1; key <= 10; ++key) {
-        const std::string number = std::to_string(key);
-        expected += number + std::string(8 - number.size(), ' ');
+    const Case cases[] = {
+        {80, "1       2       3       4       5       6       7       8       9       10      "},
+        {40, "1       2       3       4       5       "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        ConsoleRig rig(c.columns);
+        rig.screen.clearScreen();
+        rig.screen.setForeground(14);  // drawn and removed in the current colours
+        std::string shown;
+        bool shownInColour = false;
+        rig.keyboard.type("12").press(ctrlT).pause();
+        rig.keyboard.onRead = [&] {
+            if (rig.keyboard.remaining() != 2) return;
+            shown = rig.display.fullText(25);
+            shownInColour = rig.display.cell(25, 1).attribute == 14 &&
+                            rig.display.cell(25, c.columns).attribute == 14;
+        };
+        rig.keyboard.press(ctrlT).press(enter);
+        rig.screen.putText("? ");
+        EXPECT_EQ(rig.editor.editLine(), "12");
+        EXPECT_EQ(shown, c.line);
+        EXPECT_TRUE(shownInColour);
+        EXPECT_TRUE(rig.display.rowIsBlank(25, 14)) << rig.display.dump();
+        EXPECT_EQ(rig.screen.cursorRow(), 1);
+        EXPECT_EQ(rig.screen.cursorColumn(), 5);
     }
-    EXPECT_EQ(shown, expected);
-    EXPECT_TRUE(rig.display.rowIsBlank(25, 7));
-    EXPECT_EQ(rig.screen.cursorRow(), 1);
-    EXPECT_EQ(rig.screen.cursorColumn(), 5);
 }
 
 TEST(LineEditor, breakMovesToTheEndAndEndsTheRun) {
