@@ -350,6 +350,23 @@ ScannedNumber finish(Line line, std::size_t i, ScannedNumber r) {
     return r;
 }
 
+// Whether digits · 10^q (0 < digits < 10^18), rounded to a 64-bit significand, reaches the
+// largest double. The least value that does is Y = (2^53 - 1) · 2^971 - 2^959 (the tie below the
+// largest double goes to it, whose significand is even). Y has 309 decimal digits, its first 18
+// are yDigits, and 10 is the largest power of ten that divides it; so the value reaches Y exactly
+// when digits exceeds the first 309 - q digits of Y. Below q = 291 the value stays under 10^308.
+constexpr bool reachesLargestDouble(std::uint64_t digits, std::int64_t q) {
+    constexpr std::uint64_t yDigits = 179769313486231570;
+    if (q >= 309) return true;
+    if (q < 291) return false;
+    std::uint64_t prefix = yDigits;
+    for (std::int64_t k = q; k > 291; --k) prefix /= 10;
+    return digits > prefix;
+}
+static_assert(reachesLargestDouble(179769313486231571, 291) &&
+              !reachesLargestDouble(179769313486231570, 291) && reachesLargestDouble(2, 308) &&
+              !reachesLargestDouble(1, 308) && !reachesLargestDouble(999999999999999999, 290));
+
 // A decimal item from i on; blanks (carriage return included) are skipped between any two of
 // its characters and after it.
 ScannedNumber scanDecimal(Line line, std::size_t i) {
@@ -432,6 +449,7 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
 
     ScannedNumber r;
     skip();
+    const bool tooLarge = digits != 0 && reachesLargestDouble(digits, scale + exponent);
     if (const char c = line.at(i); c == '!' || c == '#') {
         ++i;
     } else if (c == '%' || c == '&') {
@@ -444,6 +462,8 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
         }
     }
     skip();
+    // The value is refused before its suffix is looked at.
+    if (tooLarge) r.outcome = ParseOutcome::overflow;
 
     if (r.outcome == ParseOutcome::ok && digits != 0) {  // zeros only give +0, whatever the sign
         const detail::RoundedSingle v =

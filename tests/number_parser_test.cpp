@@ -362,6 +362,9 @@ TEST(ScanNumber, whereTheItemEnds) {
     for (const ScanCase& c : cases) checkScan(c);
 }
 
+// "1" and 309 zeros: 1E309, written without an exponent, then "&".
+const std::string digitsBeyondDouble = "1" + std::string(309, '0') + "&";
+
 TEST(ScanNumber, refusedDecimals) {
     const ScanCase cases[] = {
         {"percent on a fraction", "1.5%", 0, 0, mismatch, 4, 0},
@@ -386,6 +389,15 @@ TEST(ScanNumber, refusedDecimals) {
         // The midpoint above the largest single is 3.40282356779733661637...E38; this is
         // below it, but it reaches the midpoint at the double and the tie overflows.
         {"overflow by double rounding", "3.40282356779733661E38", 0, 0, overflow, 22, 0},
+        // A value that reaches the largest double is refused before its suffix is looked at.
+        {"percent beyond double", "1E400%", 0, 0, overflow, 6, 0},
+        {"ampersand beyond double", "-1E309&", 0, 0, overflow, 7, 0},
+        {"ampersand on digits beyond double", digitsBeyondDouble, 0, 0, overflow, 311, 0},
+        // The least value whose 64-bit rounding is the largest double is
+        // 1.797693134862315708096...E308.
+        {"percent reaching the largest double", "179769313486231571E291%", 0, 0, overflow, 23, 0},
+        {"percent just below the largest double", "179769313486231570E291%", 0, 0, mismatch, 23, 0},
+        {"percent on zeros beyond double", "0E400%", 0, 0, mismatch, 6, 0},
     };
     for (const ScanCase& c : cases) checkScan(c);
 }
