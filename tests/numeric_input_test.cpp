@@ -120,6 +120,19 @@ TEST(InputNumber, redirectedOutputWritesTheTranscriptAndMovesTheScreen) {
     EXPECT_EQ(rig.screen.cursorRow(), 3);
 }
 
+TEST(InputNumber, redirectedInputShowsTheDialogueOnTheScreen) {
+    ConsoleRig rig(80, 25, {.input = true, .output = false});
+    rig.setInput("x\r\n5\r\n");
+    startAt(rig, 1);
+    EXPECT_EQ(input(rig, "N: "), 5.0f);
+    EXPECT_EQ(rig.display.text(1), "N: x");
+    EXPECT_EQ(rig.display.text(2), "");  // one line break only: the screen is the output
+    EXPECT_EQ(rig.display.text(3), "Redo from start");
+    EXPECT_EQ(rig.display.text(4), "N: 5");
+    EXPECT_EQ(rig.screen.cursorRow(), 5);
+    EXPECT_EQ(rig.host.output, "");
+}
+
 TEST(InputNumber, redirectedInputAndOutput) {
     ConsoleRig rig(80, 25, {.input = true, .output = true});
     rig.setInput("15\r\n0\n");
