@@ -14,6 +14,9 @@ void placeItem(TextScreen& screen, std::size_t length) {
 }  // namespace
 
 bool itemFits(const TextScreen& screen, std::size_t length) {
+    // An empty text fits anywhere, also where the stream, which does not wrap, has run past the
+    // row's width: a blank line must stay one line break.
+    if (length == 0) return true;
     const int used = screen.usedColumns();
     return used <= screen.columns() && length <= static_cast<std::size_t>(screen.columns() - used);
 }

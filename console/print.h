@@ -8,7 +8,8 @@ namespace console {
 
 class TextScreen;
 
-// Whether an item of length characters fits on what is left of the current line.
+// Whether an item of length characters fits on what is left of the current line; an empty item
+// always does.
 bool itemFits(const TextScreen& screen, std::size_t length);
 
 // One text item: a new line first when it does not fit and the line is not empty, the text, then

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "dialogue/conversion_dialogue.h"
 #include "fakes/capture_host.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
+#include "runtime/extended.h"
 #include "runtime/run_state.h"
 
 namespace {
@@ -36,6 +40,55 @@ TEST(Console, dialogueOperations) {
     EXPECT_EQ(rig.console.cursorRow(), 4);
     EXPECT_EQ(rig.console.cursorColumn(), 1);
     EXPECT_THROW(rig.console.setForeground(32), runtime::ProgramEnd);
+}
+
+// The whole screen that the conversion leaves after 15, 0, 0 and ENTER, cell by cell: every row
+// of the text window, what each shows and in which colour, and the cursor below the closing prompt.
+TEST(Console, conversionScreenAfterTheStandardRun) {
+    Rig rig;
+    ASSERT_TRUE(rig.console.openConsole());
+    for (int row = 1; row <= 25; ++row) rig.display.fill(row, "what the terminal showed", 3);
+    rig.keyboard.type("15\r0\r0\r\r");
+    runtime::ExtendedUnit arithmetic(runtime::ExtendedImpl::software);
+    try {
+        dialogue::runConversionDialogue(rig.console, rig.run, arithmetic);
+    } catch (const runtime::ProgramEnd& end) {
+        EXPECT_EQ(end.kind, runtime::EndKind::normal);
+    }
+    struct Row {
+        int row;
+        std::string text;
+        std::uint8_t attribute;
+    };
+    const Row shown[] = {
+        {5, "          CONVERSIONE LONGITUDINE DA GRADI A ORE", 14},
+        {8, "          VALORE IN GRADI, MINUTI e SECONDI D'ARCO ", 7},
+        {10, "          Gradi ..... 15", 14},
+        {11, "          Minuti .... 0", 14},
+        {12, "          Secondi ... 0", 14},
+        {15, "          VALORE IN ORE, MINUTI E SECONDI DI TEMPO ", 7},
+        {17, "          1 Ore    0 Min.   0 Sec.", 14},
+        {20, "                          press ENTER to finish", 7},
+    };
+    for (int row = 1; row <= 25; ++row) {
+        std::string text;
+        std::uint8_t attribute = 7;
+        for (const Row& r : shown) {
+            if (r.row == row) {
+                text = r.text;
+                attribute = r.attribute;
+            }
+        }
+        EXPECT_EQ(rig.display.text(row), text.substr(0, text.find_last_not_of(' ') + 1)) << row;
+        for (int column = 1; column <= 80; ++column) {
+            const bool written = column <= static_cast<int>(text.size());
+            EXPECT_EQ(rig.display.cell(row, column).attribute, written ? attribute : 7)
+                << row << "," << column;
+        }
+    }
+    EXPECT_EQ(rig.console.cursorRow(), 21);
+    EXPECT_EQ(rig.console.cursorColumn(), 1);
+    EXPECT_EQ(rig.host.output, "");
 }
 
 TEST(Console, writeStraightFollowsLineEnds) {

@@ -90,4 +90,18 @@ TEST(FitRule, redirectedOutputCountsTheStreamColumn) {
     EXPECT_EQ(rig.host.output, std::string(78, 'x') + "\r\n-2.5 ab\r\n");
 }
 
+// The stream does not wrap, so its column can run past the row's width; an empty text still fits
+// there: without a line end it writes nothing, with one it is a single line break.
+TEST(FitRule, emptyTextFitsBeyondTheRowOfTheStream) {
+    ConsoleRig rig(80, 25, {.input = false, .output = true});
+    console::printString(rig.screen, std::string(100, 'x'), false);
+    ASSERT_EQ(rig.screen.streamColumn(), 101);
+    console::printString(rig.screen, "", false);
+    EXPECT_EQ(rig.host.output, std::string(100, 'x'));
+    EXPECT_EQ(rig.screen.streamColumn(), 101);
+    console::printString(rig.screen, "", true);
+    EXPECT_EQ(rig.host.output, std::string(100, 'x') + "\r\n");
+    EXPECT_EQ(rig.screen.streamColumn(), 1);
+}
+
 }  // namespace

@@ -59,6 +59,79 @@ TEST(OpenConsole, takesSizeAndCursorFromTheDisplay) {
     }
 }
 
+// With the cursor found on the last row, the first operation that reaches the screen scrolls the
+// window once, before it acts and in the colours of the start, and loads the palette once; what
+// goes to standard output or nowhere, and what changes nothing, is no use of the screen.
+TEST(FirstScreenUse, scrollsOnceBeforeTheFirstOperationThatReachesTheScreen) {
+    struct Case {
+        const char* name;
+        fakes::Redirection redirected;
+        void (*operation)(console::TextScreen&);
+        bool used;
+        int scrolls;  // the one of the first use, and one more for a line end on windowBottom
+    };
+    const Case cases[] = {
+        {"clear", {}, [](console::TextScreen& s) { s.clearScreen(); }, true, 1},
+        {"colour", {}, [](console::TextScreen& s) { s.setForeground(14); }, true, 1},
+        {"colour with output redirected",
+         {.input = false, .output = true},
+         [](console::TextScreen& s) { s.setForeground(14); },
+         true,
+         1},
+        {"character", {}, [](console::TextScreen& s) { s.putChar('x'); }, true, 1},
+        {"bell", {}, [](console::TextScreen& s) { s.putChar(7); }, true, 1},
+        {"line end", {}, [](console::TextScreen& s) { s.newLine(); }, true, 2},
+        {"empty text", {}, [](console::TextScreen& s) { s.putText(""); }, false, 0},
+        {"character to standard output",
+         {.input = false, .output = true},
+         [](console::TextScreen& s) {
+             s.putText("x\t");
+             s.newLine();
+         },
+         false,
+         0},
+        {"echo with both redirected",
+         {.input = true, .output = true},
+         [](console::TextScreen& s) {
+             s.setLineInput(true);
+             s.putText("x");
+             s.newLine();
+             s.setLineInput(false);
+         },
+         false,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes::MemoryDisplay display;
+        display.reported->cursorRow = 25;
+        display.reported->cursorColumn = 6;
+        display.fill(24, "row 24");
+        display.fill(25, "last row");
+        fakes::CaptureHost host;
+        runtime::RunState run;
+        run.inputRedirected = c.redirected.input;
+        run.outputRedirected = c.redirected.output;
+        console::TextScreen screen(display, host, run);
+        ASSERT_TRUE(screen.openConsole());
+
+        c.operation(screen);
+        EXPECT_EQ(screen.screenUsed(), c.used);
+        EXPECT_EQ(display.scrolls, c.scrolls);
+        EXPECT_EQ(display.paletteLoads, c.used ? 1 : 0);
+        EXPECT_EQ(display.cursorVisible, !c.used);
+        EXPECT_EQ(display.text(25), c.name == std::string("clear") ? "" : "last row");
+        if (c.name != std::string("clear")) {
+            EXPECT_EQ(display.text(24 - c.scrolls), "row 24") << display.dump();
+        }
+        // A colour chosen by the first use applies after its scroll, not to the row it brings in.
+        EXPECT_EQ(display.cell(24, 1).attribute, 7);
+
+        c.operation(screen);  // only once
+        EXPECT_EQ(display.paletteLoads, c.used ? 1 : 0);
+    }
+}
+
 TEST(OpenConsole, failsWhenTheDisplayCannotTell) {
     fakes::MemoryDisplay display;
     display.reported.reset();
