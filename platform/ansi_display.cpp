@@ -217,6 +217,7 @@ std::optional<DisplayState> AnsiDisplay::query() {
 void AnsiDisplay::putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) {
     assert(row >= 1 && row <= rows && column >= 1);
     assert(column - 1 + static_cast<int>(bytes.size()) <= columns);
+    directEnd.reset();
     storeCells(row, column, bytes, attribute);
     beginDrawing();
     if (row > visibleRows() || column > visibleColumns()) return;
@@ -228,6 +229,7 @@ void AnsiDisplay::putRun(int row, int column, std::string_view bytes, std::uint8
 
 void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     assert(1 <= top && top <= bottom && bottom <= rows);
+    directEnd.reset();
     for (int row = top; row < bottom; ++row) {
         std::copy_n(&cellAt(row + 1, 1), columns, &cellAt(row, 1));
     }
@@ -256,6 +258,11 @@ void AnsiDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
 
 void AnsiDisplay::showCursor(int row, int column, CursorShape shape) {
     if (shape & cursorOffBit) return hideCursor();
+    const std::optional<CellPosition> straightEnd = directEnd;
+    if (straightEnd) {
+        row = straightEnd->row;
+        column = straightEnd->column;
+    }
     beginDrawing();
     // Past the last column (a full line) the cursor is shown on the last column.
     const CellPosition at{std::min(row, visibleRows()),
@@ -274,6 +281,8 @@ void AnsiDisplay::showCursor(int row, int column, CursorShape shape) {
     } else {
         setShape(((shape >> 8) & 0x1F) >= 6 ? Shape::underline : Shape::block);
     }
+    // The cursor stands where the bytes written straight ended: more of them can follow there.
+    if (straightEnd) directAt = at;
 }
 
 void AnsiDisplay::hideCursor() {
@@ -311,10 +320,14 @@ void AnsiDisplay::prepareDirectOutput(int row, int column) {
     terminalCursor.reset();
     shownAt.reset();
     directAt = at;
+    directEnd = at;
 }
 
 void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
-    if (!directAt) return;
+    if (!directAt) {
+        directEnd.reset();  // they went where this display cannot follow them
+        return;
+    }
     CellPosition& at = *directAt;
     const std::uint8_t attribute = sentAttribute.value_or(7);
     for (const char byte : bytes) {
@@ -337,6 +350,7 @@ void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
             if (at.column < visibleColumns()) ++at.column;  // autowrap is off
         }
     }
+    directEnd = at;
 }
 
 void AnsiDisplay::flush() {

@@ -158,7 +158,11 @@ private:
     CursorShape shownShape = startShape;
     std::optional<CellPosition> finalCursor;  // where the cursor goes when the run ends
     std::optional<CellPosition> directAt;     // where bytes written straight go on
-    bool drawn = false;                       // something of the screen was sent
+    // Where the bytes written straight left the terminal cursor, while no text was drawn since:
+    // the cursor is shown there, since the screen model's cursor does not follow a scroll of the
+    // whole terminal at its last row.
+    std::optional<CellPosition> directEnd;
+    bool drawn = false;  // something of the screen was sent
 };
 
 }  // namespace platform

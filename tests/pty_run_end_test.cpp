@@ -195,6 +195,40 @@ TEST(PtyRunEnd, endsWithAStreamRedirected) {
     }
 }
 
+// At the window's bottom row the texts written straight scroll the whole terminal, while the
+// screen cursor stays on that row: the cursor is left below them all the same, so that the shell's
+// prompt does not overwrite the last of them.
+TEST(PtyRunEnd, endsAtTheBottomLeaveTheCursorBelowTheLastText) {
+    const std::string refusals = "x\rx\rx\rx\rx\rx\r";  // six refused lines fill the window
+    {
+        SCOPED_TRACE("the report, with standard input from a file");
+        Options options;
+        options.inputFile = fileWith("input", refusals);
+        auto s = Session::run(program, options);
+        EXPECT_EQ(s->exitCode(), 1);
+        EXPECT_EQ(s->row(23), degreesRow);
+        EXPECT_EQ(s->row(24), "Input past end of file in module GEOTIME1 at address 1F3A:00AE");
+        EXPECT_EQ(s->cursor(), at(25, 1));
+        expectTerminalPutBack(*s);
+    }
+    {
+        SCOPED_TRACE("a break, then the end prompt and a key");
+        auto s = Session::run(program);
+        ASSERT_TRUE(s->waitForText(degreesRow));
+        s->type(refusals);
+        s->type("7\x03");
+        ASSERT_TRUE(s->waitForText("Hit any key to return to system"));
+        s->settle();
+        EXPECT_EQ(s->cursor(), at(25, 32));
+        s->type("k");
+        EXPECT_EQ(s->exitCode(), 130);
+        EXPECT_EQ(s->row(23), degreesRow + " 7*Break*");
+        EXPECT_EQ(s->row(24), "Hit any key to return to system");
+        EXPECT_EQ(s->cursor(), at(25, 1));
+        expectTerminalPutBack(*s);
+    }
+}
+
 TEST(PtyRunEnd, startupFailureWritesItsMessageAtTheTerminalsCursor) {
     Options options;
     options.environment.push_back("NO87=hello");
