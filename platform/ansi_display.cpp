@@ -17,7 +17,8 @@
 //   CSI ? 25 l / h     hide / show the cursor
 //   CSI Ps SP q        cursor shape (DECSCUSR): 3 underline, 1 block, 0 the terminal's default
 //   CSI ? Ps c         the Linux console's shapes: 2 underline, 4 lower half, 0 default
-//   CSI ? 7 l / h      autowrap off for the run / on at the end (DECAWM)
+//   CSI ? 7 l / h      autowrap off for the run / on for the bytes written straight and at the
+//                      end (DECAWM)
 //   CSI ? 1 h ESC =    keypad transmit on for the run; CSI ? 1 l ESC > at the end
 //   CSI 6 n, CSI c     cursor position and device attributes queries, once at start
 //   BEL                the bell
@@ -281,8 +282,12 @@ void AnsiDisplay::showCursor(int row, int column, CursorShape shape) {
     } else {
         setShape(((shape >> 8) & 0x1F) >= 6 ? Shape::underline : Shape::block);
     }
-    // The cursor stands where the bytes written straight ended: more of them can follow there.
-    if (straightEnd) directAt = at;
+    // The cursor stands where the bytes written straight ended: more of them can follow there,
+    // with no wrap held back after the cursor was placed.
+    if (straightEnd) {
+        directAt = at;
+        directWrapPending = false;
+    }
 }
 
 void AnsiDisplay::hideCursor() {
@@ -315,12 +320,18 @@ void AnsiDisplay::prepareDirectOutput(int row, int column) {
                           std::min({column, columns, visibleColumns()})};
     moveTo(at.row, at.column);
     finalCursor = at;
+    if (modesSent && !wrapsStraight) {
+        // They wrap at the right edge as on a terminal left alone: none of their text is lost.
+        pending += "\x1b[?7h";
+        wrapsStraight = true;
+    }
     flush();
     // The bytes that follow move the terminal cursor where this display cannot follow it.
     terminalCursor.reset();
     shownAt.reset();
     directAt = at;
     directEnd = at;
+    directWrapPending = false;
 }
 
 void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
@@ -330,24 +341,40 @@ void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
     }
     CellPosition& at = *directAt;
     const std::uint8_t attribute = sentAttribute.value_or(7);
+    // The scroll region is off while bytes go straight: at the last row a line feed moves the
+    // whole terminal up.
+    const auto lineFeed = [&] {
+        if (at.row < visibleRows()) {
+            ++at.row;
+        } else {
+            for (int row = 1; row < at.row; ++row) {
+                std::copy_n(&cellAt(row + 1, 1), columns, &cellAt(row, 1));
+            }
+            fillCells(at.row, at.row, attribute);
+        }
+    };
     for (const char byte : bytes) {
         const auto code = static_cast<std::uint8_t>(byte);
         if (code == '\r') {
             at.column = 1;
+            directWrapPending = false;
         } else if (code == '\n') {
-            // The scroll region is off while bytes go straight: at the last row a line feed
-            // moves the whole terminal up.
-            if (at.row < visibleRows()) {
-                ++at.row;
-            } else {
-                for (int row = 1; row < at.row; ++row) {
-                    std::copy_n(&cellAt(row + 1, 1), columns, &cellAt(row, 1));
-                }
-                fillCells(at.row, at.row, attribute);
-            }
+            lineFeed();
+            directWrapPending = false;
         } else if (code >= 0x20 && code != 0x7F) {
-            cellAt(at.row, at.column) = Cell{code, attribute};
-            if (at.column < visibleColumns()) ++at.column;  // autowrap is off
+            // The terminal's last column, once written, holds the wrap back until the next
+            // character; columns right of the model's are shown but not kept.
+            if (directWrapPending) {
+                at.column = 1;
+                lineFeed();
+                directWrapPending = false;
+            }
+            if (at.column <= columns) cellAt(at.row, at.column) = Cell{code, attribute};
+            if (at.column < real.columns) {
+                ++at.column;
+            } else {
+                directWrapPending = true;
+            }
         }
     }
     directEnd = at;
@@ -423,6 +450,10 @@ void AnsiDisplay::beginDrawing() {
     drawn = true;
     checkResize();
     if (!modesSent) sendModes();
+    if (wrapsStraight) {
+        pending += "\x1b[?7l";
+        wrapsStraight = false;
+    }
     if (regionSet && !regionValid) setRegion(regionTop, regionBottom);
 }
 
@@ -430,6 +461,7 @@ void AnsiDisplay::sendModes() {
     // Autowrap off: the model keeps the line-full state itself and places every run.
     pending += "\x1b[?7l\x1b[?1h\x1b=";
     modesSent = true;
+    wrapsStraight = false;
 }
 
 void AnsiDisplay::checkResize() {

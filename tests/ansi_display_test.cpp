@@ -365,7 +365,7 @@ TEST(AnsiDisplayTest, reportedPositionSavesTheFirstPlacement) {
     display.query();
     link.fresh();
     display.prepareDirectOutput(4, 9);
-    EXPECT_TRUE(link.fresh().empty());
+    EXPECT_EQ(link.fresh(), "\x1b[?7h");  // autowrap for the bytes written straight
     display.prepareDirectOutput(5, 1);
     EXPECT_EQ(link.fresh(), "\x1b[5;1H");
 }
@@ -389,10 +389,11 @@ TEST(AnsiDisplayTest, directOutputFlushesAndPlacesTheCursor) {
     s.display.putRun(3, 1, "12", 14);
     s.display.prepareDirectOutput(3, 3);
     ASSERT_EQ(s.link.writes.size(), 1u);
-    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[3;1H\x1b[0;93;40m12");
-    // The bytes written past the display leave the cursor where the display cannot know.
+    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[3;1H\x1b[0;93;40m12\x1b[?7h");
+    // The bytes written past the display leave the cursor where the display cannot know; the
+    // drawing turns autowrap off again.
     s.display.putRun(3, 10, "x", 14);
-    EXPECT_EQ(s.drawn(), "\x1b[3;10Hx");
+    EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[3;10Hx");
 }
 
 TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
@@ -418,10 +419,11 @@ TEST(AnsiDisplayTest, bytesWrittenStraightFindTheWholeScreenScrolling) {
     Screen s({80, 25});
     s.display.scrollUp(1, 24, 7);
     s.display.prepareDirectOutput(24, 8);
-    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[1;24r\x1b[24;1H\x1b[0;37;40m\n\x1b[r\x1b[24;8H");
+    EXPECT_EQ(s.link.fresh(),
+              runModes + "\x1b[1;24r\x1b[24;1H\x1b[0;37;40m\n\x1b[r\x1b[24;8H\x1b[?7h");
     EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[24;8H\x1b[?7h\x1b[?1l\x1b>");
     s.display.scrollUp(1, 24, 7);
-    EXPECT_EQ(s.drawn(), "\x1b[1;24r\x1b[24;1H\n");
+    EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[1;24r\x1b[24;1H\n");
 }
 
 TEST(AnsiDisplayTest, redrawSendsTheModesAndTheCells) {

@@ -229,6 +229,52 @@ TEST(PtyRunEnd, endsAtTheBottomLeaveTheCursorBelowTheLastText) {
     }
 }
 
+// Texts written straight go on at the start of the next row at the terminal's right edge, as on
+// a terminal left alone; none of their characters is lost.
+TEST(PtyRunEnd, textsWrittenStraightWrapAtTheRightEdge) {
+    {
+        SCOPED_TRACE("*Break* behind a line that ends near the right edge");
+        auto s = Session::run(program);
+        ASSERT_TRUE(s->waitForText(degreesRow));
+        const std::string ones(55, '1');  // columns 23 to 77
+        s->type(ones + "\x03");
+        ASSERT_TRUE(s->waitForText("Hit any key to return to system"));
+        s->settle();
+        EXPECT_EQ(s->row(10), degreesRow + " " + ones + "*Br");
+        EXPECT_EQ(s->row(11), "eak*");
+        EXPECT_EQ(s->row(12), "Hit any key to return to system");
+        EXPECT_EQ(s->cursor(), at(12, 32));
+        // A redraw after a stop and a continue shows them as they were.
+        kill(s->childPid(), SIGTSTP);
+        ASSERT_TRUE(waitForState(s->childPid(), 'T'));
+        s->settle();
+        kill(s->childPid(), SIGCONT);
+        ASSERT_TRUE(s->waitUntil([&] { return processState(s->childPid()) != 'T'; }));
+        s->settle(200ms);
+        EXPECT_EQ(s->row(10), degreesRow + " " + ones + "*Br");
+        EXPECT_EQ(s->row(11), "eak*");
+        EXPECT_EQ(s->cursor(), at(12, 32));
+        s->type("k");
+        EXPECT_EQ(s->exitCode(), 130);
+        EXPECT_EQ(s->cursor(), at(13, 1));
+        expectTerminalPutBack(*s);
+    }
+    {
+        SCOPED_TRACE("a report longer than a row of 40 columns");
+        Options options;
+        options.columns = 40;
+        options.inputFile = fileWith("input", "");
+        auto s = Session::run(program, options);
+        EXPECT_EQ(s->exitCode(), 1);
+        // The title and the heading take two rows each.
+        EXPECT_EQ(s->row(12), degreesRow);
+        EXPECT_EQ(s->row(13), "Input past end of file in module GEOTIME");
+        EXPECT_EQ(s->row(14), "1 at address 1F3A:00AE");
+        EXPECT_EQ(s->cursor(), at(15, 1));
+        expectTerminalPutBack(*s);
+    }
+}
+
 TEST(PtyRunEnd, startupFailureWritesItsMessageAtTheTerminalsCursor) {
     Options options;
     options.environment.push_back("NO87=hello");
