@@ -378,6 +378,9 @@ void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
         }
     }
     directEnd = at;
+    // The end of the run, even one by a signal, finds the cursor behind them.
+    finalCursor = CellPosition{at.row, std::min({at.column, columns, visibleColumns()})};
+    if (!gone) link.keepRestoreBytes(restoreBytes());
 }
 
 void AnsiDisplay::flush() {
@@ -437,6 +440,9 @@ std::string AnsiDisplay::restoreBytes() const {
     } else if (finalCursor) {
         appendCup(out, finalCursor->row, finalCursor->column);
     }
+    // An end in the middle of a row (a signal while typing) leaves the cursor at the start of the
+    // next one, so that what the shell writes does not run on from the last text.
+    if (finalCursor && finalCursor->column != 1) out += "\r\n";
     if (modesSent) out += "\x1b[?7h\x1b[?1l\x1b>";
     if (sentShape != Shape::terminalDefault) {
         out += traits.shapes == CursorShapeControl::linuxVt ? "\x1b[?0c" : "\x1b[0 q";

@@ -310,6 +310,23 @@ TEST(PtyRunEnd, signalsFromOutsidePutTheTerminalBackAndKill) {
         ASSERT_TRUE(status);
         EXPECT_TRUE(WIFSIGNALED(*status));
         EXPECT_EQ(WTERMSIG(*status), signal);
+        // The shell's note of the signal and its prompt start on a row of their own.
+        EXPECT_EQ(s->cursor(), at(11, 1));
+        expectTerminalPutBack(*s);
+    }
+    {
+        SCOPED_TRACE("during the end prompt");
+        auto s = Session::run(program);
+        ASSERT_TRUE(s->waitForText(degreesRow));
+        s->type("12\x03");
+        ASSERT_TRUE(s->waitForText("Hit any key to return to system"));
+        s->settle();
+        kill(s->childPid(), SIGTERM);
+        const auto status = s->waitExit();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFSIGNALED(*status));
+        EXPECT_EQ(s->row(11), "Hit any key to return to system");
+        EXPECT_EQ(s->cursor(), at(12, 1));
         expectTerminalPutBack(*s);
     }
 }
