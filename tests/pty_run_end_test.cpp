@@ -377,6 +377,74 @@ TEST(PtyRunEnd, stopAndContinueWhileTypingGoesOnWithTheDialogue) {
     expectTerminalPutBack(*s);
 }
 
+// A shell of the test's own, with job control on the terminal: it runs the program as a job in
+// the foreground, and on each SIGUSR1 from the test takes the next step.
+//  1. stops the job (SIGTSTP), takes the terminal and lets the job go on in the background;
+//  2. waits for the job to stop for terminal input (the test has typed a line), reads that line
+//     itself and brings the job back to the foreground, then waits for its end.
+// The result: the job's exit status, or 100 and up when a step went otherwise.
+int shellThatMovesTheJobToTheBackground() {
+    sigset_t steps;
+    sigemptyset(&steps);
+    sigaddset(&steps, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &steps, nullptr);
+    signal(SIGTTOU, SIG_IGN);  // a shell takes the terminal back from the background
+    int ready[2];
+    if (pipe(ready) != 0) return 100;
+    const pid_t job = ::fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        char byte;
+        if (read(ready[0], &byte, 1) != 1) _exit(101);
+        signal(SIGTTOU, SIG_DFL);
+        sigprocmask(SIG_UNBLOCK, &steps, nullptr);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(job, job);
+    tcsetpgrp(0, job);
+    if (write(ready[1], "g", 1) != 1) return 102;
+    int step;
+    sigwait(&steps, &step);
+    int status = 0;
+    kill(job, SIGTSTP);
+    if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 103;
+    tcsetpgrp(0, getpgrp());
+    kill(job, SIGCONT);  // bg
+    sigwait(&steps, &step);
+    if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 104;
+    if (WSTOPSIG(status) != SIGTTIN) return 105;
+    char line[64];
+    if (read(0, line, sizeof line) <= 0) return 106;
+    tcsetpgrp(0, job);
+    kill(job, SIGCONT);  // fg
+    if (waitpid(job, &status, 0) != job || !WIFEXITED(status)) return 107;
+    return WEXITSTATUS(status);
+}
+
+TEST(PtyRunEnd, jobStoppedForInputInTheBackgroundGoesOnInTheForeground) {
+    auto s = Session::fork(shellThatMovesTheJobToTheBackground);
+    ASSERT_TRUE(s->waitForText(degreesRow));
+    s->type("1");
+    ASSERT_TRUE(s->waitForText(degreesRow + " 1"));
+    kill(s->childPid(), SIGUSR1);
+    // Back in the terminal's own modes, echoing a line typed for the shell.
+    ASSERT_TRUE(
+        s->waitUntil([&] { return pty_harness::sameModes(s->modes(), s->modesAtStart()); }));
+    s->type("ls\r");
+    s->settle();
+    const std::size_t before = s->output().size();
+    kill(s->childPid(), SIGUSR1);
+    // In the foreground again: the run's modes and its screen come back.
+    ASSERT_TRUE(s->waitUntil(
+        [&] { return s->output().find("CONVERSIONE LONGITUDINE", before) != std::string::npos; }));
+    s->type("5\r0\r0\r\r");
+    EXPECT_EQ(s->exitCode(), 0);
+    EXPECT_EQ(s->row(10), degreesRow + " 15");
+    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   0 Sec.");
+    expectTerminalPutBack(*s);
+}
+
 TEST(PtyRunEnd, vanishedTerminalEndsTheRunAtOnceAsAHangup) {
     {
         SCOPED_TRACE("with the hangup signal");
