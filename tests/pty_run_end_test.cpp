@@ -377,6 +377,47 @@ TEST(PtyRunEnd, stopAndContinueWhileTypingGoesOnWithTheDialogue) {
     expectTerminalPutBack(*s);
 }
 
+// Started in the background (a process group that is not the terminal's foreground one), with
+// standard input and output the terminal or not: the run neither draws on the terminal, nor reads
+// or writes it, nor is stopped by it. Without its keys the input has ended at once.
+TEST(PtyRunEnd, runInTheBackgroundLeavesTheTerminalAlone) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> input;  // standard input from a file with these bytes
+        int status;
+    };
+    const Case cases[] = {
+        {"standard input the terminal", std::nullopt, 1},
+        {"standard input from a file", "15\r0\r0\r\r", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options options;
+        if (c.input) options.inputFile = fileWith("input", *c.input);
+        auto s = Session::fork(
+            [] {
+                const pid_t job = ::fork();
+                if (job == 0) {
+                    setpgid(0, 0);
+                    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+                    _exit(127);
+                }
+                setpgid(job, job);
+                int status = 0;
+                waitpid(job, &status, WUNTRACED);
+                if (WIFSTOPPED(status)) {
+                    kill(job, SIGKILL);
+                    return 100 + WSTOPSIG(status);
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+            },
+            options);
+        EXPECT_EQ(s->exitCode(), c.status);
+        EXPECT_EQ(s->output(), "");
+        EXPECT_TRUE(pty_harness::sameModes(s->modes(), s->modesAtStart()));
+    }
+}
+
 // A shell of the test's own, with job control on the terminal: it runs the program as a job in
 // the foreground, and on each SIGUSR1 from the test takes the next step.
 //  1. stops the job (SIGTSTP), takes the terminal and lets the job go on in the background;
