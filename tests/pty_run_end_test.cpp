@@ -32,9 +32,15 @@ std::pair<int, int> at(int row, int column) {
     return {row, column};
 }
 
-// A file in the test's temporary directory with these bytes.
+// A file of this test process in the temporary directory, which the tests that run at the same
+// time share.
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + name + "." + std::to_string(getpid());
+}
+
+// A file of this test process with these bytes.
 std::string fileWith(const std::string& name, const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = tempPath(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
@@ -171,7 +177,7 @@ TEST(PtyRunEnd, endsWithAStreamRedirected) {
         SCOPED_TRACE(c.name);
         Options options;
         if (c.input) options.inputFile = fileWith("input", *c.input);
-        if (c.outputToFile) options.outputFile = ::testing::TempDir() + "output";
+        if (c.outputToFile) options.outputFile = tempPath("output");
         auto s = Session::run(program, options);
         if (!c.typed.empty()) {
             // Typed once the editor waits, with the cursor shown.
