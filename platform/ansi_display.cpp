@@ -17,7 +17,8 @@
 //   CSI ? 25 l / h     hide / show the cursor
 //   CSI Ps SP q        cursor shape (DECSCUSR): 3 underline, 1 block, 0 the terminal's default
 //   CSI ? Ps c         the Linux console's shapes: 2 underline, 4 lower half, 0 default
-//   CSI ? 7 l / h      autowrap off for the run / on at the end (DECAWM)
+//   CSI ? 7 l / h      autowrap off for the run / on for the bytes written straight and at the
+//                      end (DECAWM)
 //   CSI ? 1 h ESC =    keypad transmit on for the run; CSI ? 1 l ESC > at the end
 //   CSI 6 n, CSI c     cursor position and device attributes queries, once at start
 //   BEL                the bell
@@ -217,6 +218,7 @@ std::optional<DisplayState> AnsiDisplay::query() {
 void AnsiDisplay::putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) {
     assert(row >= 1 && row <= rows && column >= 1);
     assert(column - 1 + static_cast<int>(bytes.size()) <= columns);
+    directEnd.reset();
     storeCells(row, column, bytes, attribute);
     beginDrawing();
     if (row > visibleRows() || column > visibleColumns()) return;
@@ -228,6 +230,7 @@ void AnsiDisplay::putRun(int row, int column, std::string_view bytes, std::uint8
 
 void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     assert(1 <= top && top <= bottom && bottom <= rows);
+    directEnd.reset();
     for (int row = top; row < bottom; ++row) {
         std::copy_n(&cellAt(row + 1, 1), columns, &cellAt(row, 1));
     }
@@ -256,6 +259,11 @@ void AnsiDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
 
 void AnsiDisplay::showCursor(int row, int column, CursorShape shape) {
     if (shape & cursorOffBit) return hideCursor();
+    const std::optional<CellPosition> straightEnd = directEnd;
+    if (straightEnd) {
+        row = straightEnd->row;
+        column = straightEnd->column;
+    }
     beginDrawing();
     // Past the last column (a full line) the cursor is shown on the last column.
     const CellPosition at{std::min(row, visibleRows()),
@@ -273,6 +281,12 @@ void AnsiDisplay::showCursor(int row, int column, CursorShape shape) {
         setShape(Shape::terminalDefault);
     } else {
         setShape(((shape >> 8) & 0x1F) >= 6 ? Shape::underline : Shape::block);
+    }
+    // The cursor stands where the bytes written straight ended: more of them can follow there,
+    // with no wrap held back after the cursor was placed.
+    if (straightEnd) {
+        directAt = at;
+        directWrapPending = false;
     }
 }
 
@@ -306,37 +320,67 @@ void AnsiDisplay::prepareDirectOutput(int row, int column) {
                           std::min({column, columns, visibleColumns()})};
     moveTo(at.row, at.column);
     finalCursor = at;
+    if (modesSent && !wrapsStraight) {
+        // They wrap at the right edge as on a terminal left alone: none of their text is lost.
+        pending += "\x1b[?7h";
+        wrapsStraight = true;
+    }
     flush();
     // The bytes that follow move the terminal cursor where this display cannot follow it.
     terminalCursor.reset();
     shownAt.reset();
     directAt = at;
+    directEnd = at;
+    directWrapPending = false;
 }
 
 void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
-    if (!directAt) return;
+    if (!directAt) {
+        directEnd.reset();  // they went where this display cannot follow them
+        return;
+    }
     CellPosition& at = *directAt;
     const std::uint8_t attribute = sentAttribute.value_or(7);
+    // The scroll region is off while bytes go straight: at the last row a line feed moves the
+    // whole terminal up.
+    const auto lineFeed = [&] {
+        if (at.row < visibleRows()) {
+            ++at.row;
+        } else {
+            for (int row = 1; row < at.row; ++row) {
+                std::copy_n(&cellAt(row + 1, 1), columns, &cellAt(row, 1));
+            }
+            fillCells(at.row, at.row, attribute);
+        }
+    };
     for (const char byte : bytes) {
         const auto code = static_cast<std::uint8_t>(byte);
         if (code == '\r') {
             at.column = 1;
+            directWrapPending = false;
         } else if (code == '\n') {
-            // The scroll region is off while bytes go straight: at the last row a line feed
-            // moves the whole terminal up.
-            if (at.row < visibleRows()) {
-                ++at.row;
-            } else {
-                for (int row = 1; row < at.row; ++row) {
-                    std::copy_n(&cellAt(row + 1, 1), columns, &cellAt(row, 1));
-                }
-                fillCells(at.row, at.row, attribute);
-            }
+            lineFeed();
+            directWrapPending = false;
         } else if (code >= 0x20 && code != 0x7F) {
-            cellAt(at.row, at.column) = Cell{code, attribute};
-            if (at.column < visibleColumns()) ++at.column;  // autowrap is off
+            // The terminal's last column, once written, holds the wrap back until the next
+            // character; columns right of the model's are shown but not kept.
+            if (directWrapPending) {
+                at.column = 1;
+                lineFeed();
+                directWrapPending = false;
+            }
+            if (at.column <= columns) cellAt(at.row, at.column) = Cell{code, attribute};
+            if (at.column < real.columns) {
+                ++at.column;
+            } else {
+                directWrapPending = true;
+            }
         }
     }
+    directEnd = at;
+    // The end of the run, even one by a signal, finds the cursor behind them.
+    finalCursor = CellPosition{at.row, std::min({at.column, columns, visibleColumns()})};
+    if (!gone) link.keepRestoreBytes(restoreBytes());
 }
 
 void AnsiDisplay::flush() {
@@ -396,6 +440,9 @@ std::string AnsiDisplay::restoreBytes() const {
     } else if (finalCursor) {
         appendCup(out, finalCursor->row, finalCursor->column);
     }
+    // An end in the middle of a row (a signal while typing) leaves the cursor at the start of the
+    // next one, so that what the shell writes does not run on from the last text.
+    if (finalCursor && finalCursor->column != 1) out += "\r\n";
     if (modesSent) out += "\x1b[?7h\x1b[?1l\x1b>";
     if (sentShape != Shape::terminalDefault) {
         out += traits.shapes == CursorShapeControl::linuxVt ? "\x1b[?0c" : "\x1b[0 q";
@@ -409,6 +456,10 @@ void AnsiDisplay::beginDrawing() {
     drawn = true;
     checkResize();
     if (!modesSent) sendModes();
+    if (wrapsStraight) {
+        pending += "\x1b[?7l";
+        wrapsStraight = false;
+    }
     if (regionSet && !regionValid) setRegion(regionTop, regionBottom);
 }
 
@@ -416,6 +467,7 @@ void AnsiDisplay::sendModes() {
     // Autowrap off: the model keeps the line-full state itself and places every run.
     pending += "\x1b[?7l\x1b[?1h\x1b=";
     modesSent = true;
+    wrapsStraight = false;
 }
 
 void AnsiDisplay::checkResize() {

@@ -158,7 +158,13 @@ private:
     CursorShape shownShape = startShape;
     std::optional<CellPosition> finalCursor;  // where the cursor goes when the run ends
     std::optional<CellPosition> directAt;     // where bytes written straight go on
-    bool drawn = false;                       // something of the screen was sent
+    // Where the bytes written straight left the terminal cursor, while no text was drawn since:
+    // the cursor is shown there, since the screen model's cursor follows neither their wraps nor
+    // a scroll of the whole terminal at its last row.
+    std::optional<CellPosition> directEnd;
+    bool directWrapPending = false;  // they filled the terminal's last column of a row
+    bool wrapsStraight = false;      // autowrap is on for them
+    bool drawn = false;              // something of the screen was sent
 };
 
 }  // namespace platform

@@ -8,9 +8,23 @@
 #include "platform/posix_terminal.h"
 
 namespace platform {
+namespace {
+
+// fd is this process's controlling terminal, and another process group is in its foreground.
+bool isTerminalOfBackgroundRun(int fd) {
+    if (!isatty(fd)) return false;
+    const pid_t foreground = tcgetpgrp(fd);  // fails for any other terminal
+    return foreground != -1 && foreground != getpgrp();
+}
+
+}  // namespace
 
 PosixHost::PosixHost(const PosixTerminal* terminal, int inputFd, int outputFd)
-    : terminal(terminal), inputFd(inputFd), outputFd(outputFd) {}
+    : terminal(terminal),
+      inputFd(inputFd),
+      outputFd(outputFd),
+      outputLeftAlone(isTerminalOfBackgroundRun(outputFd)),
+      ended(isTerminalOfBackgroundRun(inputFd)) {}
 
 bool PosixHost::inputIsConsole() {
     return terminal && terminal->isThisTerminal(inputFd);
@@ -21,6 +35,7 @@ bool PosixHost::outputIsConsole() {
 }
 
 void PosixHost::writeOutput(std::string_view bytes) {
+    if (outputLeftAlone) return;
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {

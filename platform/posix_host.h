@@ -15,7 +15,10 @@ class PosixTerminal;
 class PosixHost final : public Host {
 public:
     // terminal: the controlling terminal, or null without one (standard input then counts as
-    // redirected). inputFd and outputFd are standard input and output except in tests.
+    // redirected). inputFd and outputFd are standard input and output except in tests. A stream
+    // that is the controlling terminal of a run in the background is left alone for the whole
+    // run: as input it has ended, as output it takes nothing, so that the terminal neither shows
+    // the run nor stops it.
     explicit PosixHost(const PosixTerminal* terminal, int inputFd = 0, int outputFd = 1);
 
     // A stream is the console when it is the controlling terminal itself; a file, a pipe or
@@ -33,6 +36,7 @@ private:
     const PosixTerminal* terminal;
     int inputFd;
     int outputFd;
+    bool outputLeftAlone;
     char buffer[4096];
     std::size_t next = 0;
     std::size_t filled = 0;

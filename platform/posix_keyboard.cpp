@@ -112,7 +112,11 @@ PosixKeyboard::Wait PosixKeyboard::waitForBytes(int timeoutMs) {
             take(decoded);
             return Wait::bytes;
         }
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::interrupted;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            // A continue after a stop for terminal input in the background cuts the read short.
+            if (errno == EINTR && interruptHook) interruptHook();
+            return Wait::interrupted;
+        }
     }
     hangUp();  // end of input, EIO, POLLHUP, POLLERR: the terminal has gone
 }

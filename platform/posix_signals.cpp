@@ -138,9 +138,10 @@ void installRunSignals() {
     }
     for (int s : crashSignals) install(s, endBySignal, once);
     // Interrupted reads and writes go on; a wait for keys (poll) is cut short all the same, and
-    // the keyboard then asks for the continue.
+    // the keyboard then asks for the continue. So is a read of keys, after a stop for terminal
+    // input in the background: restarted, it would wait in the terminal's own modes.
     if (!isIgnored(SIGTSTP)) install(SIGTSTP, stopBySignal, SA_RESTART);
-    install(SIGCONT, noteContinue, SA_RESTART);
+    install(SIGCONT, noteContinue, 0);
     signal(SIGPIPE, SIG_IGN);
 }
 

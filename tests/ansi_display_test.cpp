@@ -365,7 +365,7 @@ TEST(AnsiDisplayTest, reportedPositionSavesTheFirstPlacement) {
     display.query();
     link.fresh();
     display.prepareDirectOutput(4, 9);
-    EXPECT_TRUE(link.fresh().empty());
+    EXPECT_EQ(link.fresh(), "\x1b[?7h");  // autowrap for the bytes written straight
     display.prepareDirectOutput(5, 1);
     EXPECT_EQ(link.fresh(), "\x1b[5;1H");
 }
@@ -389,10 +389,11 @@ TEST(AnsiDisplayTest, directOutputFlushesAndPlacesTheCursor) {
     s.display.putRun(3, 1, "12", 14);
     s.display.prepareDirectOutput(3, 3);
     ASSERT_EQ(s.link.writes.size(), 1u);
-    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[3;1H\x1b[0;93;40m12");
-    // The bytes written past the display leave the cursor where the display cannot know.
+    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[3;1H\x1b[0;93;40m12\x1b[?7h");
+    // The bytes written past the display leave the cursor where the display cannot know; the
+    // drawing turns autowrap off again.
     s.display.putRun(3, 10, "x", 14);
-    EXPECT_EQ(s.drawn(), "\x1b[3;10Hx");
+    EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[3;10Hx");
 }
 
 TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
@@ -402,26 +403,29 @@ TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
     s.display.putRun(1, 1, "x", 14);
     s.display.showCursor(12, 7, platform::lowerHalfCursor);
     s.display.flush();
-    const std::string expected = "\x1b[0m\x1b[12;7H\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h";
+    // A cursor in the middle of a row goes on to the start of the next one.
+    const std::string expected = "\x1b[0m\x1b[12;7H\r\n\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h";
     EXPECT_EQ(s.display.restoreBytes(), expected);
     EXPECT_EQ(s.link.kept, expected);
     s.display.showCursor(12, 7, AnsiDisplay::startShape);
     s.display.flush();
-    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[12;7H\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[12;7H\r\n\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
     // A scroll region in force goes first; it homes the cursor, which is placed after it.
     s.display.scrollUp(1, 24, 7);
+    s.display.showCursor(12, 1, AnsiDisplay::startShape);
     s.display.flush();
-    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[r\x1b[12;7H\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[r\x1b[12;1H\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
 }
 
 TEST(AnsiDisplayTest, bytesWrittenStraightFindTheWholeScreenScrolling) {
     Screen s({80, 25});
     s.display.scrollUp(1, 24, 7);
     s.display.prepareDirectOutput(24, 8);
-    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[1;24r\x1b[24;1H\x1b[0;37;40m\n\x1b[r\x1b[24;8H");
-    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[24;8H\x1b[?7h\x1b[?1l\x1b>");
+    EXPECT_EQ(s.link.fresh(),
+              runModes + "\x1b[1;24r\x1b[24;1H\x1b[0;37;40m\n\x1b[r\x1b[24;8H\x1b[?7h");
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[24;8H\r\n\x1b[?7h\x1b[?1l\x1b>");
     s.display.scrollUp(1, 24, 7);
-    EXPECT_EQ(s.drawn(), "\x1b[1;24r\x1b[24;1H\n");
+    EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[1;24r\x1b[24;1H\n");
 }
 
 TEST(AnsiDisplayTest, redrawSendsTheModesAndTheCells) {

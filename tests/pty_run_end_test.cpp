@@ -32,9 +32,15 @@ std::pair<int, int> at(int row, int column) {
     return {row, column};
 }
 
-// A file in the test's temporary directory with these bytes.
+// A file of this test process in the temporary directory, which the tests that run at the same
+// time share.
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + name + "." + std::to_string(getpid());
+}
+
+// A file of this test process with these bytes.
 std::string fileWith(const std::string& name, const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = tempPath(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
@@ -171,7 +177,7 @@ TEST(PtyRunEnd, endsWithAStreamRedirected) {
         SCOPED_TRACE(c.name);
         Options options;
         if (c.input) options.inputFile = fileWith("input", *c.input);
-        if (c.outputToFile) options.outputFile = ::testing::TempDir() + "output";
+        if (c.outputToFile) options.outputFile = tempPath("output");
         auto s = Session::run(program, options);
         if (!c.typed.empty()) {
             // Typed once the editor waits, with the cursor shown.
@@ -191,6 +197,86 @@ TEST(PtyRunEnd, endsWithAStreamRedirected) {
             EXPECT_EQ(written.substr(written.size() - c.fileEnd.size()), c.fileEnd);
             EXPECT_EQ(s->row(1), "12");
         }
+        expectTerminalPutBack(*s);
+    }
+}
+
+// At the window's bottom row the texts written straight scroll the whole terminal, while the
+// screen cursor stays on that row: the cursor is left below them all the same, so that the shell's
+// prompt does not overwrite the last of them.
+TEST(PtyRunEnd, endsAtTheBottomLeaveTheCursorBelowTheLastText) {
+    const std::string refusals = "x\rx\rx\rx\rx\rx\r";  // six refused lines fill the window
+    {
+        SCOPED_TRACE("the report, with standard input from a file");
+        Options options;
+        options.inputFile = fileWith("input", refusals);
+        auto s = Session::run(program, options);
+        EXPECT_EQ(s->exitCode(), 1);
+        EXPECT_EQ(s->row(23), degreesRow);
+        EXPECT_EQ(s->row(24), "Input past end of file in module GEOTIME1 at address 1F3A:00AE");
+        EXPECT_EQ(s->cursor(), at(25, 1));
+        expectTerminalPutBack(*s);
+    }
+    {
+        SCOPED_TRACE("a break, then the end prompt and a key");
+        auto s = Session::run(program);
+        ASSERT_TRUE(s->waitForText(degreesRow));
+        s->type(refusals);
+        s->type("7\x03");
+        ASSERT_TRUE(s->waitForText("Hit any key to return to system"));
+        s->settle();
+        EXPECT_EQ(s->cursor(), at(25, 32));
+        s->type("k");
+        EXPECT_EQ(s->exitCode(), 130);
+        EXPECT_EQ(s->row(23), degreesRow + " 7*Break*");
+        EXPECT_EQ(s->row(24), "Hit any key to return to system");
+        EXPECT_EQ(s->cursor(), at(25, 1));
+        expectTerminalPutBack(*s);
+    }
+}
+
+// Texts written straight go on at the start of the next row at the terminal's right edge, as on
+// a terminal left alone; none of their characters is lost.
+TEST(PtyRunEnd, textsWrittenStraightWrapAtTheRightEdge) {
+    {
+        SCOPED_TRACE("*Break* behind a line that ends near the right edge");
+        auto s = Session::run(program);
+        ASSERT_TRUE(s->waitForText(degreesRow));
+        const std::string ones(55, '1');  // columns 23 to 77
+        s->type(ones + "\x03");
+        ASSERT_TRUE(s->waitForText("Hit any key to return to system"));
+        s->settle();
+        EXPECT_EQ(s->row(10), degreesRow + " " + ones + "*Br");
+        EXPECT_EQ(s->row(11), "eak*");
+        EXPECT_EQ(s->row(12), "Hit any key to return to system");
+        EXPECT_EQ(s->cursor(), at(12, 32));
+        // A redraw after a stop and a continue shows them as they were.
+        kill(s->childPid(), SIGTSTP);
+        ASSERT_TRUE(waitForState(s->childPid(), 'T'));
+        s->settle();
+        kill(s->childPid(), SIGCONT);
+        ASSERT_TRUE(s->waitUntil([&] { return processState(s->childPid()) != 'T'; }));
+        s->settle(200ms);
+        EXPECT_EQ(s->row(10), degreesRow + " " + ones + "*Br");
+        EXPECT_EQ(s->row(11), "eak*");
+        EXPECT_EQ(s->cursor(), at(12, 32));
+        s->type("k");
+        EXPECT_EQ(s->exitCode(), 130);
+        EXPECT_EQ(s->cursor(), at(13, 1));
+        expectTerminalPutBack(*s);
+    }
+    {
+        SCOPED_TRACE("a report longer than a row of 40 columns");
+        Options options;
+        options.columns = 40;
+        options.inputFile = fileWith("input", "");
+        auto s = Session::run(program, options);
+        EXPECT_EQ(s->exitCode(), 1);
+        // The title and the heading take two rows each.
+        EXPECT_EQ(s->row(12), degreesRow);
+        EXPECT_EQ(s->row(13), "Input past end of file in module GEOTIME");
+        EXPECT_EQ(s->row(14), "1 at address 1F3A:00AE");
+        EXPECT_EQ(s->cursor(), at(15, 1));
         expectTerminalPutBack(*s);
     }
 }
@@ -230,6 +316,23 @@ TEST(PtyRunEnd, signalsFromOutsidePutTheTerminalBackAndKill) {
         ASSERT_TRUE(status);
         EXPECT_TRUE(WIFSIGNALED(*status));
         EXPECT_EQ(WTERMSIG(*status), signal);
+        // The shell's note of the signal and its prompt start on a row of their own.
+        EXPECT_EQ(s->cursor(), at(11, 1));
+        expectTerminalPutBack(*s);
+    }
+    {
+        SCOPED_TRACE("during the end prompt");
+        auto s = Session::run(program);
+        ASSERT_TRUE(s->waitForText(degreesRow));
+        s->type("12\x03");
+        ASSERT_TRUE(s->waitForText("Hit any key to return to system"));
+        s->settle();
+        kill(s->childPid(), SIGTERM);
+        const auto status = s->waitExit();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFSIGNALED(*status));
+        EXPECT_EQ(s->row(11), "Hit any key to return to system");
+        EXPECT_EQ(s->cursor(), at(12, 1));
         expectTerminalPutBack(*s);
     }
 }
@@ -271,6 +374,115 @@ TEST(PtyRunEnd, stopAndContinueWhileTypingGoesOnWithTheDialogue) {
     expectTerminalPutBack(*s);
     const std::size_t before = s->output().size();
     kill(s->childPid(), SIGCONT);
+    ASSERT_TRUE(s->waitUntil(
+        [&] { return s->output().find("CONVERSIONE LONGITUDINE", before) != std::string::npos; }));
+    s->type("5\r0\r0\r\r");
+    EXPECT_EQ(s->exitCode(), 0);
+    EXPECT_EQ(s->row(10), degreesRow + " 15");
+    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   0 Sec.");
+    expectTerminalPutBack(*s);
+}
+
+// Started in the background (a process group that is not the terminal's foreground one), with
+// standard input and output the terminal or not: the run neither draws on the terminal, nor reads
+// or writes it, nor is stopped by it. Without its keys the input has ended at once.
+TEST(PtyRunEnd, runInTheBackgroundLeavesTheTerminalAlone) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> input;  // standard input from a file with these bytes
+        int status;
+    };
+    const Case cases[] = {
+        {"standard input the terminal", std::nullopt, 1},
+        {"standard input from a file", "15\r0\r0\r\r", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options options;
+        if (c.input) options.inputFile = fileWith("input", *c.input);
+        auto s = Session::fork(
+            [] {
+                const pid_t job = ::fork();
+                if (job == 0) {
+                    setpgid(0, 0);
+                    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+                    _exit(127);
+                }
+                setpgid(job, job);
+                int status = 0;
+                waitpid(job, &status, WUNTRACED);
+                if (WIFSTOPPED(status)) {
+                    kill(job, SIGKILL);
+                    return 100 + WSTOPSIG(status);
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+            },
+            options);
+        EXPECT_EQ(s->exitCode(), c.status);
+        EXPECT_EQ(s->output(), "");
+        EXPECT_TRUE(pty_harness::sameModes(s->modes(), s->modesAtStart()));
+    }
+}
+
+// A shell of the test's own, with job control on the terminal: it runs the program as a job in
+// the foreground, and on each SIGUSR1 from the test takes the next step.
+//  1. stops the job (SIGTSTP), takes the terminal and lets the job go on in the background;
+//  2. waits for the job to stop for terminal input (the test has typed a line), reads that line
+//     itself and brings the job back to the foreground, then waits for its end.
+// The result: the job's exit status, or 100 and up when a step went otherwise.
+int shellThatMovesTheJobToTheBackground() {
+    sigset_t steps;
+    sigemptyset(&steps);
+    sigaddset(&steps, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &steps, nullptr);
+    signal(SIGTTOU, SIG_IGN);  // a shell takes the terminal back from the background
+    int ready[2];
+    if (pipe(ready) != 0) return 100;
+    const pid_t job = ::fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        char byte;
+        if (read(ready[0], &byte, 1) != 1) _exit(101);
+        signal(SIGTTOU, SIG_DFL);
+        sigprocmask(SIG_UNBLOCK, &steps, nullptr);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(job, job);
+    tcsetpgrp(0, job);
+    if (write(ready[1], "g", 1) != 1) return 102;
+    int step;
+    sigwait(&steps, &step);
+    int status = 0;
+    kill(job, SIGTSTP);
+    if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 103;
+    tcsetpgrp(0, getpgrp());
+    kill(job, SIGCONT);  // bg
+    sigwait(&steps, &step);
+    if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 104;
+    if (WSTOPSIG(status) != SIGTTIN) return 105;
+    char line[64];
+    if (read(0, line, sizeof line) <= 0) return 106;
+    tcsetpgrp(0, job);
+    kill(job, SIGCONT);  // fg
+    if (waitpid(job, &status, 0) != job || !WIFEXITED(status)) return 107;
+    return WEXITSTATUS(status);
+}
+
+TEST(PtyRunEnd, jobStoppedForInputInTheBackgroundGoesOnInTheForeground) {
+    auto s = Session::fork(shellThatMovesTheJobToTheBackground);
+    ASSERT_TRUE(s->waitForText(degreesRow));
+    s->type("1");
+    ASSERT_TRUE(s->waitForText(degreesRow + " 1"));
+    kill(s->childPid(), SIGUSR1);
+    // Back in the terminal's own modes, echoing a line typed for the shell.
+    ASSERT_TRUE(
+        s->waitUntil([&] { return pty_harness::sameModes(s->modes(), s->modesAtStart()); }));
+    s->type("ls\r");
+    s->settle();
+    const std::size_t before = s->output().size();
+    kill(s->childPid(), SIGUSR1);
+    // In the foreground again: the run's modes and its screen come back.
     ASSERT_TRUE(s->waitUntil(
         [&] { return s->output().find("CONVERSIONE LONGITUDINE", before) != std::string::npos; }));
     s->type("5\r0\r0\r\r");
