@@ -363,6 +363,18 @@ TEST(PtyRunEnd, stopAndContinueRedrawsTheScreenWithTheTextsWrittenStraight) {
     expectTerminalPutBack(*s);
 }
 
+// After a continue with "1" typed at the degrees prompt: the screen is drawn again (output past
+// before), and the run goes on to the end with the typed 1 kept.
+void expectRedrawnThenTheRunGoesOn(Session& s, std::size_t before) {
+    ASSERT_TRUE(s.waitUntil(
+        [&] { return s.output().find("CONVERSIONE LONGITUDINE", before) != std::string::npos; }));
+    s.type("5\r0\r0\r\r");
+    EXPECT_EQ(s.exitCode(), 0);
+    EXPECT_EQ(s.row(10), degreesRow + " 15");
+    EXPECT_EQ(s.row(17), "          1 Ore    0 Min.   0 Sec.");
+    expectTerminalPutBack(s);
+}
+
 TEST(PtyRunEnd, stopAndContinueWhileTypingGoesOnWithTheDialogue) {
     auto s = Session::run(program);
     ASSERT_TRUE(s->waitForText(degreesRow));
@@ -374,13 +386,7 @@ TEST(PtyRunEnd, stopAndContinueWhileTypingGoesOnWithTheDialogue) {
     expectTerminalPutBack(*s);
     const std::size_t before = s->output().size();
     kill(s->childPid(), SIGCONT);
-    ASSERT_TRUE(s->waitUntil(
-        [&] { return s->output().find("CONVERSIONE LONGITUDINE", before) != std::string::npos; }));
-    s->type("5\r0\r0\r\r");
-    EXPECT_EQ(s->exitCode(), 0);
-    EXPECT_EQ(s->row(10), degreesRow + " 15");
-    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   0 Sec.");
-    expectTerminalPutBack(*s);
+    expectRedrawnThenTheRunGoesOn(*s, before);
 }
 
 // Started in the background (a process group that is not the terminal's foreground one), with
@@ -483,13 +489,7 @@ TEST(PtyRunEnd, jobStoppedForInputInTheBackgroundGoesOnInTheForeground) {
     const std::size_t before = s->output().size();
     kill(s->childPid(), SIGUSR1);
     // In the foreground again: the run's modes and its screen come back.
-    ASSERT_TRUE(s->waitUntil(
-        [&] { return s->output().find("CONVERSIONE LONGITUDINE", before) != std::string::npos; }));
-    s->type("5\r0\r0\r\r");
-    EXPECT_EQ(s->exitCode(), 0);
-    EXPECT_EQ(s->row(10), degreesRow + " 15");
-    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   0 Sec.");
-    expectTerminalPutBack(*s);
+    expectRedrawnThenTheRunGoesOn(*s, before);
 }
 
 TEST(PtyRunEnd, vanishedTerminalEndsTheRunAtOnceAsAHangup) {
