@@ -5,11 +5,12 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
 
-# The program alone, with nothing but a compiler, CMake and make: a fresh build/ is configured
-# without tests, benchmarks or tools (make test and make bench add them to the same folder), and
-# only the program is built. The build's own output is shown only when it fails or warns.
+# The program alone, with nothing but a compiler, CMake and make: a build/ not yet configured (or
+# whose configure failed) is configured without tests, benchmarks or tools (make test and make
+# bench add them to the same folder), and only the program is built. The build's own output is
+# shown only when it fails or warns.
 run:
-	@test -f build/CMakeCache.txt || cmake --preset program $(CMAKE_FLAGS) >/dev/null
+	@test -f build/Makefile || cmake --preset program $(CMAKE_FLAGS) >/dev/null
 	@echo "Building build/geotime1"
 	@cmake --build build --target geotime1 -j $(JOBS) -- --no-print-directory \
 	    >build/make-run.log 2>&1 || { cat build/make-run.log; exit 1; }

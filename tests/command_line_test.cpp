@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,7 +29,7 @@ TEST(CommandLine, noArgumentRunsTheDialogue) {
 }
 
 TEST(CommandLine, firstArgumentDecides) {
-    const std::string version = answerTo({"--version"}).standardOutput;
+    const std::string version = "geotime1 " GEOTIME_VERSION "\n";  // the project's version
     const std::string usage(runtime::usageText());
     struct Case {
         const char* name;
@@ -63,11 +62,6 @@ TEST(CommandLine, firstArgumentDecides) {
         EXPECT_EQ(answer.standardOutput, c.out) << c.name;
         EXPECT_EQ(answer.standardError, c.err) << c.name;
     }
-}
-
-TEST(CommandLine, versionIsTheProgramsNameAndThreeNumbers) {
-    EXPECT_TRUE(std::regex_match(answerTo({"-V"}).standardOutput,
-                                 std::regex("geotime1 [0-9]+\\.[0-9]+\\.[0-9]+\n")));
 }
 
 TEST(CommandLine, mainsArgumentsSkipTheProgramsName) {
