@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "console/bit_cast.h"
 #include "runtime/run_state.h"
 
 namespace console {
@@ -279,8 +279,8 @@ float signedZero(bool negative) {
         result.overflow = true;
         return result;
     }
-    result.value = std::bit_cast<float>(static_cast<std::uint32_t>(bits) |
-                                        (negative ? std::uint32_t{1} << 31 : 0));
+    result.value =
+        bitCast<float>(static_cast<std::uint32_t>(bits) | (negative ? std::uint32_t{1} << 31 : 0));
     return result;
 }
 
