@@ -1,0 +1,60 @@
+// geotime1 compiled to WebAssembly: in a page, on its terminal widget; under node, as the filter
+// that the native program is with both streams redirected.
+
+#include <emscripten.h>
+
+#include <string_view>
+
+#include "platform/ansi_display.h"
+#include "platform/null_display.h"
+#include "platform/null_keyboard.h"
+#include "platform/web/page_host.h"
+#include "platform/web/page_keyboard.h"
+#include "platform/web/page_link.h"
+#include "platform/web/pipe_host.h"
+#include "runtime/command_line.h"
+#include "runtime/startup.h"
+
+EM_JS(bool, geotimeInPage, (), { return typeof window != = "undefined"; });
+// The page's columns: 40 with ?columns=40, else 80.
+EM_JS(int, geotimePageColumns, (), { return Module["geotimeColumns"]; });
+EM_JS(void, geotimePageEnded, (int status), { Module["geotimeEnded"](status); });
+
+namespace {
+
+constexpr int pageRows = 25;
+
+int runInPage() {
+    platform::PageLink link(geotimePageColumns(), pageRows);
+    // The widget is an xterm: UTF-8, the 16 colours of its palette (which the page sets to the
+    // standard values), erasing in the current background, DECSCUSR cursor shapes.
+    const platform::TerminalTraits traits =
+        platform::TerminalTraits::fromEnvironment("xterm-256color", nullptr, true);
+    platform::PageKeyboard keyboard;
+    platform::AnsiDisplay display(link, traits, &keyboard);
+    platform::PageHost host(link, display);
+    const int status = runtime::startProgram({display, keyboard, host});
+    display.flush();
+    link.restore();
+    return status;
+}
+
+int runThroughPipes() {
+    platform::PipeHost host;
+    platform::NullDisplay display;
+    platform::NullKeyboard keyboard;
+    return runtime::startProgram({display, keyboard, host});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const int shown = runtime::answerCommandLine(std::string_view(argv[1]));
+        if (shown >= 0) return shown;
+    }
+    if (!geotimeInPage()) return runThroughPipes();
+    const int status = runInPage();
+    geotimePageEnded(status);
+    return status;
+}
