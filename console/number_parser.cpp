@@ -431,7 +431,7 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
         const bool exponentNegative = exponentSign == '-';
         i += static_cast<std::size_t>(exponentNegative | (exponentSign == '+'));
         const std::int64_t limit =
-            static_cast<std::int64_t>(std::min<std::size_t>(line.size, std::size_t{1} << 58)) +
+            static_cast<std::int64_t>(std::min<std::uint64_t>(line.size, std::uint64_t{1} << 58)) +
             1000;
         for (;;) {
             const char c = line.at(i);
