@@ -8,6 +8,7 @@
 #include "platform/ansi_display.h"
 #include "platform/null_display.h"
 #include "platform/null_keyboard.h"
+#include "platform/terminal_traits.h"
 #include "platform/web/page_host.h"
 #include "platform/web/page_keyboard.h"
 #include "platform/web/page_link.h"
@@ -15,10 +16,13 @@
 #include "runtime/command_line.h"
 #include "runtime/startup.h"
 
-EM_JS(bool, geotimeInPage, (), { return typeof window != = "undefined"; });
-// The page's columns: 40 with ?columns=40, else 80.
+// The page's JavaScript (page.js) gives the columns (40 with ?columns=40, else 80) and takes the
+// exit status. clang-format would split JavaScript's operators.
+// clang-format off
+EM_JS(bool, geotimeInPage, (), { return typeof window !== "undefined"; });
 EM_JS(int, geotimePageColumns, (), { return Module["geotimeColumns"]; });
 EM_JS(void, geotimePageEnded, (int status), { Module["geotimeEnded"](status); });
+// clang-format on
 
 namespace {
 

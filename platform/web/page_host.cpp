@@ -6,14 +6,16 @@
 
 // The value of the query parameter name as a string in the free store, or null when the query has
 // no such parameter.
+// clang-format off
 EM_JS(char*, geotimePageSetting, (const char* name), {
     const value = new URLSearchParams(location.search).get(UTF8ToString(name));
-    if (value == = null) return 0;
+    if (value === null) return 0;
     const size = lengthBytesUTF8(value) + 1;
     const text = _malloc(size);
     stringToUTF8(value, text, size);
     return text;
 });
+// clang-format on
 
 namespace platform {
 

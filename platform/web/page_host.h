@@ -25,7 +25,7 @@ public:
     // A parameter of the page's query string (?NO87=1): its value, empty when it has none.
     std::optional<std::string> environment(const char* name) override;
     // Gives the page's event loop its turn meanwhile; keys typed then wait in the page.
-    void pause(int milliseconds);
+    void pause(int milliseconds) override;
 
 private:
     PageLink& link;

@@ -4,6 +4,7 @@
 
 // Moves up to capacity of the page's gathered input into codes: bytes 0..255, or -1 for the
 // page's Break button; returns how many.
+// clang-format off
 EM_JS(int, geotimePageTakeInput, (int* codes, int capacity), {
     const input = Module["geotimeInput"];
     const n = Math.min(input.length, capacity);
@@ -11,6 +12,7 @@ EM_JS(int, geotimePageTakeInput, (int* codes, int capacity), {
     input.splice(0, n);
     return n;
 });
+// clang-format on
 
 namespace platform {
 

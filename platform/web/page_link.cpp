@@ -3,8 +3,10 @@
 #include <emscripten.h>
 
 // The page's geotimeWrite takes a copy of the bytes before this returns.
+// clang-format off
 EM_JS(void, geotimePageWrite, (const char* bytes, int length),
       { Module["geotimeWrite"](HEAPU8.slice(bytes, bytes + length)); });
+// clang-format on
 
 namespace platform {
 

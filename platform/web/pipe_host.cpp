@@ -6,18 +6,21 @@
 
 // Node's own file calls on descriptors 0 and 1, blocking, so that pipes and files behave as for a
 // native program. A pipe that node made non-blocking answers EAGAIN: tried again.
+// clang-format off
 EM_JS(int, geotimePipeRead, (char* buffer, int capacity), {
     const fs = require("fs");
     for (;;) {
         try {
             return fs.readSync(0, HEAPU8.subarray(buffer, buffer + capacity), 0, capacity, null);
         } catch (e) {
-            if (e.code == = "EOF") return 0;
-            if (e.code != = "EAGAIN") return -1;
+            if (e.code === "EOF") return 0;
+            if (e.code !== "EAGAIN") return -1;
         }
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, geotimePipeWrite, (const char* bytes, int length), {
     const fs = require("fs");
     let done = 0;
@@ -25,22 +28,27 @@ EM_JS(void, geotimePipeWrite, (const char* bytes, int length), {
         try {
             done += fs.writeSync(1, HEAPU8.subarray(bytes + done, bytes + length));
         } catch (e) {
-            if (e.code != = "EAGAIN") return;  // a closed pipe or a full disk: ignored
+            if (e.code !== "EAGAIN") return;  // a closed pipe or a full disk: ignored
         }
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, geotimePipeEnvironment, (const char* name), {
     const value = process.env[UTF8ToString(name)];
-    if (value == = undefined) return 0;
+    if (value === undefined) return 0;
     const size = lengthBytesUTF8(value) + 1;
     const text = _malloc(size);
     stringToUTF8(value, text, size);
     return text;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, geotimePipePause, (int milliseconds),
       { Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, milliseconds); });
+// clang-format on
 
 namespace platform {
 

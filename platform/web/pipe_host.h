@@ -21,7 +21,7 @@ public:
     int readInputByte() override;
     std::optional<std::string> environment(const char* name) override;
     // Blocks the process for that long.
-    void pause(int milliseconds);
+    void pause(int milliseconds) override;
 
 private:
     char buffer[4096];

@@ -28,8 +28,9 @@ int palette(int colour, int defaultNumber) {
 std::string hex(std::string_view bytes) {
     std::string out;
     char two[3];
-    for (unsigned char c : bytes) {
-        std::snprintf(two, sizeof two, "%02x", c);
+    for (const char c : bytes) {
+        std::snprintf(two, sizeof two, "%02x",
+                      static_cast<unsigned>(static_cast<unsigned char>(c)));
         out += two;
     }
     return out;
