@@ -16,6 +16,10 @@ printf '#!/bin/sh\nexec node "%s" "$@"\n' "$PWD/$pipe" > "$work/geotime1-pipe"
 chmod +x "$work/geotime1-pipe"
 
 failed=0
+# The whole site, compressed file by file as a server would send it, stays small.
+site_bytes=$(for f in build-web/site/*; do gzip -9 -c "$f" | wc -c; done | awk '{ s += $1 } END { print s }')
+echo "site: $site_bytes bytes with gzip -9 (at most 256000)"
+[ "$site_bytes" -le 256000 ] || failed=1
 bash tests/scripts/pipe_transcripts_test.sh "$work/geotime1-pipe" . > "$work/transcripts" ||
     failed=1
 grep -v '^ok' "$work/transcripts" || true

@@ -87,12 +87,13 @@
   function start() {
     term.reset();
     endLine.hidden = true;
-    const current = { input: [], typed: [], status: null };
+    const current = { input: [], typed: [], written: [], status: null };
     run = current;
     createGeotime1({
       geotimeColumns: columns,
       geotimeInput: current.input,
       geotimeWrite: (bytes) => {
+        current.written.push(bytes);
         ++pendingWrites;
         term.write(bytes, () => {
           --pendingWrites;
@@ -154,6 +155,11 @@
     // program's queries at start.
     takeTyped() {
       return run ? run.typed.splice(0) : [];
+    },
+    // Every byte the program sent to the widget, as a string of two hex digits each.
+    written() {
+      if (!run) return "";
+      return run.written.map((b) => Array.from(b, (c) => c.toString(16).padStart(2, "0")).join("")).join("");
     },
     // Whether the program has taken every byte, the widget has drawn everything, and nothing has
     // happened for quietMs.

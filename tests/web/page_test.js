@@ -1,7 +1,9 @@
 // The page in headless Chromium against the native program in a pseudo-terminal: each script of
 // keys is typed into the page; the bytes its terminal widget sent are typed, step by step, into
 // the native program (tests/web/native_screen); then every cell, the cursor, whether the run had
-// ended after each step, and the exit status must be the same.
+// ended after each step, and the exit status must be the same. (The bytes sent to the terminal
+// are not compared: the native program redraws once for keys that arrive together, and the pty
+// adds a CR before each LF written in its cooked mode.)
 //   node page_test.js SITE_FOLDER NATIVE_PROGRAM NATIVE_SCREEN_TOOL
 "use strict";
 const { execFile } = require("child_process");
@@ -18,7 +20,7 @@ const quietMs = 200;
 // modifiers joined by +, "click NAME" clicks a button under the screen); the run is compared after
 // the last step.
 const cases = [
-  { name: "standard run", steps: [["key 359", "press Enter", "key 59", "press Enter",
+  { name: "standard run, then Run again", runAgain: true, steps: [["key 359", "press Enter", "key 59", "press Enter",
                                     "key 59", "press Enter"], ["press Enter"]] },
   { name: "editing keys", steps: [
     ["key 12345", "press ArrowLeft", "press ArrowLeft", "press Backspace", "press Delete",
@@ -42,7 +44,7 @@ const cases = [
   { name: "40-column screen", query: "?columns=40", columns: 40,
     steps: [["key 359", "press Enter", "key 59", "press Enter", "key 59", "press Enter"],
             ["press Enter"]] },
-  { name: "NO87", query: "?NO87=on", env: ["NO87=on"],
+  { name: "NO87", query: "?NO87=on", env: ["NO87=on"], writtenFirst: "on\r\n",
     steps: [["key 1.5", "press Enter", "key 2", "press Enter", "key 3", "press Enter"],
             ["press Enter"]] },
 ];
@@ -63,6 +65,16 @@ async function act(page, action) {
 async function settle(page) {
   await page.waitForFunction((ms) => window.geotime1 && window.geotime1.settled(ms),
                              { timeout: 5000, polling: 20 }, quietMs);
+}
+
+// "Run again" starts a new run on a cleared screen; false when it does not.
+async function runAgain(page) {
+  await page.click("#again");
+  return page.waitForFunction(() => {
+    const g = window.geotime1;
+    const shown = g.rows();
+    return g.ended() === null && shown[9].includes("Gradi") && !shown.join("").includes("Ore");
+  }, { timeout: 5000, polling: 20 }).then(() => true, () => false);
 }
 
 async function runPage(browser, base, c) {
@@ -92,8 +104,9 @@ async function runPage(browser, base, c) {
     const cells = [];
     for (let r = 1; r <= 25; ++r) for (let col = 1; col <= columns; ++col) cells.push(g.cell(r, col));
     const statusShown = document.getElementById("end").hidden ? "" : document.getElementById("status").textContent;
-    return { cells, cursor: g.cursor(), status: g.ended(), statusShown };
+    return { cells, cursor: g.cursor(), status: g.ended(), statusShown, written: g.written() };
   }, c.columns || 80);
+  if (c.runAgain) shown.ranAgain = await runAgain(page);
   await page.close();
   return { steps, foreign, ...shown };
 }
@@ -146,7 +159,12 @@ function compare(c, page, native) {
       faults.push(`cursor ${key}: page ${page.cursor[key]}, native ${native.cursor[key]}`);
     }
   }
+  // What the screen cannot show: the first bytes written (NO87's text, which the clear wipes).
+  if (c.writtenFirst && !page.written.startsWith(Buffer.from(c.writtenFirst).toString("hex"))) {
+    faults.push(`the first bytes are not ${JSON.stringify(c.writtenFirst)}: ${page.written.slice(0, 24)}`);
+  }
   if (page.status !== native.status) faults.push(`status: page ${page.status}, native ${native.status}`);
+  if (c.runAgain && !page.ranAgain) faults.push("Run again did not start a new run");
   if (page.status !== null && !page.statusShown.includes(`exit status ${page.status}`)) {
     faults.push(`the page does not say how the run ended: "${page.statusShown}"`);
   }
