@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Everything else here is a thin wrapper over the CMake presets.
 .PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench package screenshot
-.PHONY: web serve web-test
+.PHONY: web serve web-test web-screenshot
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
@@ -69,3 +69,7 @@ serve: web
 # The pipe program under node and the page in headless Chromium, against the native program.
 web-test: build web
 	bash scripts/web-test.sh
+
+# The README's picture of the page.
+web-screenshot: web
+	node tests/web/page_picture.js build-web/site doc/web.png
