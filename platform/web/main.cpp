@@ -30,10 +30,13 @@ constexpr int pageRows = 25;
 
 int runInPage() {
     platform::PageLink link(geotimePageColumns(), pageRows);
-    // The widget is an xterm: UTF-8, the 16 colours of its palette (which the page sets to the
-    // standard values), erasing in the current background, DECSCUSR cursor shapes.
-    const platform::TerminalTraits traits =
-        platform::TerminalTraits::fromEnvironment("xterm-256color", nullptr, true);
+    // The widget: UTF-8 (the code page 437 glyphs), the 16 colours of its palette (which the page
+    // sets to the standard values), erasing in the current background, DECSCUSR cursor shapes.
+    platform::TerminalTraits traits;
+    traits.utf8 = true;
+    traits.trueColour = false;
+    traits.backgroundColourErase = true;
+    traits.shapes = platform::CursorShapeControl::decscusr;
     platform::PageKeyboard keyboard;
     platform::AnsiDisplay display(link, traits, &keyboard);
     platform::PageHost host(link, display);

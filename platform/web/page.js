@@ -39,6 +39,7 @@
     document.getElementById("frame").style.height = `${high}px`;
   }
   fitProportions();
+  document.fonts.ready.then(fitProportions);
 
   // The browser's own action for the keys the program uses, where a page can stop it.
   const keptKeys = new Set(["F1", "F3", "F5", "F7", "F10", "F11", "F12", "Backspace", "Tab"]);
@@ -107,6 +108,9 @@
           endLine.hidden = false;
         });
       },
+    }).catch((error) => {
+      statusText.textContent = `The program could not start: ${error}`;
+      endLine.hidden = false;
     });
     term.focus();
   }
