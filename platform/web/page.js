@@ -41,16 +41,9 @@
   fitProportions();
   document.fonts.ready.then(fitProportions);
 
-  // The browser's own action for the keys the program uses, where a page can stop it.
-  const keptKeys = new Set(["F1", "F3", "F5", "F7", "F10", "F11", "F12", "Backspace", "Tab"]);
-  term.attachCustomKeyEventHandler((event) => {
-    if (event.type !== "keydown") return true;
-    const letter = event.key.length === 1;
-    if (keptKeys.has(event.key) || (event.ctrlKey && letter) || (event.altKey && letter)) {
-      event.preventDefault();
-    }
-    return true;
-  });
+  // The widget stops the browser's own action (reload, help, find, focus moves, ...) for every
+  // key it sends to the program: F1 to F12, Ctrl and Alt with a letter, Backspace, Tab. What a
+  // browser keeps for itself (Ctrl-T, Ctrl-W, Ctrl-N) never reaches the page.
 
   let run = null;  // the run in progress: its input queue and its end
   let pendingWrites = 0;

@@ -29,9 +29,12 @@ const cases = [
     ["press Insert", "press Home", "key 6", "press Control+ArrowRight", "press Enter"],
     ["key abc", "press Escape", "key 30", "press Control+r", "press Home", "key 1",
      "press Control+e", "press Enter"],
-    ["click keys", "press ArrowUp", "press Alt+x", "press F1", "press F5", "press F12",
-     "press PageDown", "key 4", "click keys", "press Enter"],
-    ["press Enter"]] },
+    ["click keys", "press ArrowUp", "press Alt+x", "press F1", "press F3", "press F5", "press F7",
+     "press F11", "press F12", "press PageDown", "press Escape", "key 4", "click keys",
+     "press Enter"],
+    ["press Enter"]],
+    // The keys whose action in the browser the page stops.
+    prevented: ["F1", "F3", "F5", "F7", "F11", "F12", "r", "x", "Backspace", "Tab"] },
   { name: "refused line", steps: [["key 12abc", "press Enter"], ["key 1", "press Enter", "key 2",
                                     "press Enter", "key 3", "press Enter"], ["press Enter"]] },
   { name: "overflow", steps: [["key 1E39", "press Enter"], ["key 1", "press Enter", "key 2",
@@ -88,6 +91,13 @@ async function runPage(browser, base, c) {
                              { timeout: 5000, polling: 20 });
   await settle(page);
   await page.evaluate(() => window.geotime1.takeTyped());  // the widget's answers to the queries
+  await page.evaluate(() => {
+    // Whether the browser's action was stopped, read once the event has been dispatched.
+    window.keysSeen = [];
+    window.addEventListener("keydown", (event) => {
+      setTimeout(() => window.keysSeen.push({ key: event.key, prevented: event.defaultPrevented }));
+    }, true);
+  });
   const steps = [];
   for (const step of c.steps) {
     for (const action of step) await act(page, action);
@@ -106,6 +116,7 @@ async function runPage(browser, base, c) {
     const statusShown = document.getElementById("end").hidden ? "" : document.getElementById("status").textContent;
     return { cells, cursor: g.cursor(), status: g.ended(), statusShown, written: g.written() };
   }, c.columns || 80);
+  shown.keysSeen = await page.evaluate(() => window.keysSeen);
   if (c.runAgain) shown.ranAgain = await runAgain(page);
   await page.close();
   return { steps, foreign, ...shown };
@@ -164,6 +175,10 @@ function compare(c, page, native) {
     faults.push(`the first bytes are not ${JSON.stringify(c.writtenFirst)}: ${page.written.slice(0, 24)}`);
   }
   if (page.status !== native.status) faults.push(`status: page ${page.status}, native ${native.status}`);
+  for (const key of c.prevented || []) {
+    const seen = page.keysSeen.filter((k) => k.key === key);
+    if (!seen.length || seen.some((k) => !k.prevented)) faults.push(`the browser's action for ${key} is not stopped`);
+  }
   if (c.runAgain && !page.ranAgain) faults.push("Run again did not start a new run");
   if (page.status !== null && !page.statusShown.includes(`exit status ${page.status}`)) {
     faults.push(`the page does not say how the run ended: "${page.statusShown}"`);
