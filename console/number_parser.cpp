@@ -555,22 +555,4 @@ ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::si
     return r;
 }
 
-LineVerdict judgeSingleValueLine(std::string_view line) {
-    runtime::RunState run;
-    LineVerdict verdict;
-    run.setErrorTrap();
-    try {
-        const ScannedNumber r = parseNumber(run, line, 0);
-        run.clearErrorTrap();
-        if (r.found == '\0') {
-            verdict.kind = LineVerdict::Kind::accepted;
-            verdict.value = r.value;
-        }
-    } catch (const runtime::TrappedError& e) {  // the trap has cleared itself
-        verdict.kind = LineVerdict::Kind::error;
-        verdict.error = e.code;
-    }
-    return verdict;
-}
-
 }  // namespace console
