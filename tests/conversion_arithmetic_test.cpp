@@ -18,8 +18,8 @@
 
 namespace {
 
+using dialogue::CallSite;
 using dialogue::ConversionVariables;
-using dialogue::Store;
 using dialogue::StoreFault;
 using runtime::ExtendedImpl;
 using runtime::ExtendedUnit;
@@ -43,8 +43,8 @@ Conversion convert(ExtendedUnit& unit, float degrees, float minutes, float secon
     for (auto step : {dialogue::divideByFifteen, dialogue::carryFractions, dialogue::carrySeconds,
                       dialogue::carryMinutes}) {
         const StoreFault fault = step(unit, c.vars);
-        EXPECT_FALSE(fault) << "error " << fault.error << " at store "
-                            << static_cast<int>(fault.store);
+        EXPECT_FALSE(fault) << "error " << fault.error << " at call site "
+                            << static_cast<int>(fault.site);
     }
     const dialogue::ShownSeconds shown = dialogue::shownSeconds(unit, c.vars.timeSeconds);
     EXPECT_FALSE(shown.fault);
@@ -164,7 +164,7 @@ TEST_P(ConversionArithmeticTest, firstFailingStoreIsNamedWithItsError) {
     ConversionVariables vars{30, floatFromBits(0x7F800001) /* signalling NaN */, 45};
     StoreFault fault = dialogue::divideByFifteen(unit, vars);
     EXPECT_EQ(fault.error, 6);
-    EXPECT_EQ(fault.store, Store::minutesDivided);
+    EXPECT_EQ(fault.site, CallSite::storeMinutes);
     EXPECT_EQ(vars.timeHours, 2.0f);    // stored before the failure
     EXPECT_EQ(vars.timeSeconds, 0.0f);  // not reached
 
@@ -172,16 +172,16 @@ TEST_P(ConversionArithmeticTest, firstFailingStoreIsNamedWithItsError) {
     vars.timeHours = std::numeric_limits<float>::infinity();  // infinity - infinity
     fault = dialogue::carryFractions(unit, vars);
     EXPECT_EQ(fault.error, 6);
-    EXPECT_EQ(fault.store, Store::minutesCarried);
+    EXPECT_EQ(fault.site, CallSite::storeCarryMinutes);
     EXPECT_TRUE(std::isnan(vars.timeMinutes));
 
     vars = {};
     vars.timeSeconds = floatFromBits(0x7F800001);
     fault = dialogue::carrySeconds(unit, vars);
-    EXPECT_EQ(fault.store, Store::secondsCarryTest);
+    EXPECT_EQ(fault.site, CallSite::testSecondsCarry);
 
-    EXPECT_EQ(dialogue::shownSeconds(unit, floatFromBits(0x7F800001)).fault.store,
-              Store::secondsShown);
+    EXPECT_EQ(dialogue::shownSeconds(unit, floatFromBits(0x7F800001)).fault.site,
+              CallSite::printSeconds);
 }
 
 // Typed values where a 53-bit or a 24-bit intermediate would change the result line.
