@@ -548,9 +548,9 @@ ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::si
         case ParseOutcome::ok:
             break;
         case ParseOutcome::overflow:
-            run.raiseRuntimeError(6);
+            run.raiseRuntimeError(runtime::ErrorCode::overflow);
         case ParseOutcome::typeMismatch:
-            run.raiseRuntimeError(13);
+            run.raiseRuntimeError(runtime::ErrorCode::typeMismatch);
     }
     return r;
 }

@@ -16,8 +16,7 @@ constexpr float carriedUnit = 1;      // what a carry adds to the next level
 constexpr float secondsScale = 1000;  // the shown seconds keep three decimals
 
 StoreFault faultAt(ExtendedUnit& unit, CallSite site) {
-    const std::uint16_t error = runtime::floatExceptionError(unit.flags());
-    return error != 0 ? StoreFault{error, site} : StoreFault{};
+    return {runtime::floatExceptionError(unit.flags()), site};
 }
 
 // Evaluates one stored expression with fresh flags and rounds its result to single once.

@@ -9,9 +9,10 @@
 // can raise the error at its own address. With the finite values that the input delivers no
 // store ever fails.
 
-#include <cstdint>
+#include <optional>
 
 #include "dialogue/call_sites.h"
+#include "runtime/error_codes.h"
 #include "runtime/extended.h"
 
 namespace dialogue {
@@ -30,10 +31,10 @@ struct ConversionVariables {
 // the arithmetic rounds a result to single, or tests a stored value, is named by the call site
 // of its statement (the store... and test... sites, and printSeconds for the shown seconds).
 struct StoreFault {
-    std::uint16_t error = 0;  // the run-time error code; 0 when every store of the step passed
-    CallSite site{};          // when error != 0
+    std::optional<runtime::ErrorCode> error;  // empty when every store of the step passed
+    CallSite site{};                          // when there is an error
 
-    explicit operator bool() const { return error != 0; }
+    explicit operator bool() const { return error.has_value(); }
 };
 
 // Each step stores into vars in order and stops after the first failing store; the

@@ -40,7 +40,7 @@ public:
     void stored(StoreFault fault) {
         if (!fault) return;
         run.statementOffset = static_cast<std::uint16_t>(fault.site);
-        run.raiseRuntimeError(fault.error);
+        run.raiseRuntimeError(*fault.error);
     }
 
 private:

@@ -17,7 +17,6 @@ inline constexpr std::uint16_t hitAnyKeyMessage = 0x8007;
 inline constexpr std::uint16_t inMessage = 0x8008;
 inline constexpr std::uint16_t moduleMessage = 0x800B;
 inline constexpr std::uint16_t atAddressMessage = 0x800C;
-inline constexpr std::uint16_t breakMessage = 0x800D;
 inline constexpr std::uint16_t fatalMessageBase = 0x9A00;  // + n of R60nn
 inline constexpr std::uint16_t runTimeErrorMessage = 0x9AFF;
 

@@ -6,7 +6,6 @@
 namespace runtime {
 namespace {
 
-constexpr std::uint16_t firstLocationlessCode = 0x9800;
 constexpr std::uint16_t firstRunOnCode = 0x9400;  // the message runs on into the module name
 
 std::string_view entry(std::uint16_t id) {
@@ -30,7 +29,7 @@ std::string messageText(std::uint16_t code) {
 std::string reportText(std::uint16_t code, std::uint16_t offset) {
     std::string out = "\r\n";
     out += messageText(code);
-    if (code < firstLocationlessCode) {
+    if (!isStartupFailure(code)) {
         if (code < firstRunOnCode) out += entry(inMessage);
         out += entry(moduleMessage);
         out.append(moduleName, sizeof moduleName);
@@ -43,9 +42,9 @@ std::string reportText(std::uint16_t code, std::uint16_t offset) {
     return out;
 }
 
-std::string fatalText(std::uint8_t n) {
+std::string fatalText(FatalError error) {
     std::string out(entry(runTimeErrorMessage));
-    out += messageText(static_cast<std::uint16_t>(fatalMessageBase + n));
+    out += messageText(static_cast<std::uint16_t>(fatalMessageBase + static_cast<int>(error)));
     return out;
 }
 

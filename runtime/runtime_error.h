@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/error_codes.h"
+
 namespace runtime {
 
 // The module's name as stored: 8 characters, no terminator.
@@ -13,11 +15,12 @@ inline constexpr char moduleName[8] = {'G', 'E', 'O', 'T', 'I', 'M', 'E', '1'};
 // their entry directly; "Unprintable error" where there is none. No line end is added.
 std::string messageText(std::uint16_t code);
 
-// The report of code raised at offset: CR LF, the message, for codes below 0x9800 the location
-// (" in " below 0x9400, "module ", the name, " at address ", area:offset in hexadecimal), CR LF.
+// The report of code raised at offset: CR LF, the message, for codes other than the start-up
+// failures the location (" in " below 0x9400, "module ", the name, " at address ", area:offset
+// in hexadecimal), CR LF.
 std::string reportText(std::uint16_t code, std::uint16_t offset);
 
-// "\r\nrun-time error " and the R60nn text of fatal error n.
-std::string fatalText(std::uint8_t n);
+// "\r\nrun-time error " and the R60nn text of the fatal error.
+std::string fatalText(FatalError error);
 
 }  // namespace runtime

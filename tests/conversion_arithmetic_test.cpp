@@ -43,8 +43,9 @@ Conversion convert(ExtendedUnit& unit, float degrees, float minutes, float secon
     for (auto step : {dialogue::divideByFifteen, dialogue::carryFractions, dialogue::carrySeconds,
                       dialogue::carryMinutes}) {
         const StoreFault fault = step(unit, c.vars);
-        EXPECT_FALSE(fault) << "error " << fault.error << " at call site "
-                            << static_cast<int>(fault.site);
+        EXPECT_FALSE(fault) << "error "
+                            << runtime::codeOf(fault.error.value_or(runtime::ErrorCode{}))
+                            << " at call site " << static_cast<int>(fault.site);
     }
     const dialogue::ShownSeconds shown = dialogue::shownSeconds(unit, c.vars.timeSeconds);
     EXPECT_FALSE(shown.fault);
@@ -163,7 +164,7 @@ TEST_P(ConversionArithmeticTest, shownSecondsLeavesTheVariableAndCutsDown) {
 TEST_P(ConversionArithmeticTest, firstFailingStoreIsNamedWithItsError) {
     ConversionVariables vars{30, floatFromBits(0x7F800001) /* signalling NaN */, 45};
     StoreFault fault = dialogue::divideByFifteen(unit, vars);
-    EXPECT_EQ(fault.error, 6);
+    EXPECT_EQ(fault.error, runtime::ErrorCode::overflow);
     EXPECT_EQ(fault.site, CallSite::storeMinutes);
     EXPECT_EQ(vars.timeHours, 2.0f);    // stored before the failure
     EXPECT_EQ(vars.timeSeconds, 0.0f);  // not reached
@@ -171,7 +172,7 @@ TEST_P(ConversionArithmeticTest, firstFailingStoreIsNamedWithItsError) {
     vars = {};
     vars.timeHours = std::numeric_limits<float>::infinity();  // infinity - infinity
     fault = dialogue::carryFractions(unit, vars);
-    EXPECT_EQ(fault.error, 6);
+    EXPECT_EQ(fault.error, runtime::ErrorCode::overflow);
     EXPECT_EQ(fault.site, CallSite::storeCarryMinutes);
     EXPECT_TRUE(std::isnan(vars.timeMinutes));
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "runtime/extended.h"
@@ -283,15 +284,17 @@ TEST(ExtendedChoice, no87AlwaysGivesTheSoftware) {
 TEST(FloatExceptions, firstReportedConditionInOrderDecidesTheError) {
     struct Case {
         FloatFlags flags;
-        std::uint16_t error;
+        std::optional<runtime::ErrorCode> error;
     };
+    constexpr auto overflowError = runtime::ErrorCode::overflow;
+    constexpr auto divisionError = runtime::ErrorCode::divisionByZero;
     const Case cases[] = {
-        {none, 0},
-        {invalid, 6},
-        {divideByZero, 11},
-        {overflow, 6},
-        {{true, true, true}, 6},    // invalid comes first
-        {{false, true, true}, 11},  // division by zero before overflow
+        {none, std::nullopt},
+        {invalid, overflowError},
+        {divideByZero, divisionError},
+        {overflow, overflowError},
+        {{true, true, true}, overflowError},   // invalid comes first
+        {{false, true, true}, divisionError},  // division by zero before overflow
     };
     for (const Case& c : cases) {
         EXPECT_EQ(runtime::floatExceptionError(c.flags), c.error);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -552,13 +553,16 @@ TEST(ScanNumber, eighteenDigitRule) {
 TEST(ParseNumber, raisesThroughTheRunState) {
     struct Case {
         const char* text;
-        std::uint16_t code;  // 0: no error
+        std::optional<runtime::ErrorCode> code;  // empty: no error
     };
-    const Case cases[] = {{"12", 0}, {"1E39", 6}, {"1.5%", 13}, {"12 x", 0}};
+    const Case cases[] = {{"12", std::nullopt},
+                          {"1E39", runtime::ErrorCode::overflow},
+                          {"1.5%", runtime::ErrorCode::typeMismatch},
+                          {"12 x", std::nullopt}};
     for (const Case& c : cases) {
         runtime::RunState run;
         run.setErrorTrap();
-        std::uint16_t raised = 0;
+        std::optional<runtime::ErrorCode> raised;
         try {
             console::parseNumber(run, c.text, 0);
         } catch (const runtime::TrappedError& e) {

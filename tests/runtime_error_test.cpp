@@ -43,7 +43,7 @@ TEST(RuntimeError, reportNamesTheStatementOfTheRaise) {
     runtime::RunState run;
     run.statementOffset = 0x00C4;
     try {
-        run.raiseRuntimeError(62);
+        run.raiseRuntimeError(runtime::ErrorCode::inputPastEndOfFile);
         FAIL() << "a raise returned";
     } catch (const runtime::ProgramEnd& end) {
         EXPECT_EQ(end.kind, runtime::EndKind::runtimeError);
@@ -53,9 +53,13 @@ TEST(RuntimeError, reportNamesTheStatementOfTheRaise) {
 }
 
 TEST(RuntimeError, fatalTexts) {
-    EXPECT_EQ(runtime::fatalText(0), "\r\nrun-time error R6000\r\n- stack overflow\r\n");
-    EXPECT_EQ(runtime::fatalText(2), "\r\nrun-time error R6002\r\n- floating point not loaded\r\n");
-    EXPECT_EQ(runtime::fatalText(3), "\r\nrun-time error R6003\r\n- integer divide by 0\r\n");
+    using enum runtime::FatalError;
+    EXPECT_EQ(runtime::fatalText(stackOverflow),
+              "\r\nrun-time error R6000\r\n- stack overflow\r\n");
+    EXPECT_EQ(runtime::fatalText(floatNotLoaded),
+              "\r\nrun-time error R6002\r\n- floating point not loaded\r\n");
+    EXPECT_EQ(runtime::fatalText(integerDivideByZero),
+              "\r\nrun-time error R6003\r\n- integer divide by 0\r\n");
 }
 
 TEST(RuntimeError, textsOfTheEnds) {

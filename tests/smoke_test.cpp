@@ -6,10 +6,11 @@ TEST(RunState, trapTakesTheErrorAndClearsItself) {
     runtime::RunState run;
     run.setErrorTrap();
     try {
-        run.raiseRuntimeError(6);
+        run.raiseRuntimeError(runtime::ErrorCode::overflow);
     } catch (const runtime::TrappedError& e) {
-        EXPECT_EQ(e.code, 6);
+        EXPECT_EQ(e.code, runtime::ErrorCode::overflow);
     }
     EXPECT_FALSE(run.errorTrapSet());
-    EXPECT_THROW(run.raiseRuntimeError(62), runtime::ProgramEnd);
+    EXPECT_THROW(run.raiseRuntimeError(runtime::ErrorCode::inputPastEndOfFile),
+                 runtime::ProgramEnd);
 }
