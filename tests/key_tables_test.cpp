@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
 
 namespace {
 
@@ -81,6 +87,27 @@ TEST(TranslateKey, everyExtendedCode) {
         // The grey cursor-block keys of the enhanced keyboard act like their numeric-pad twins.
         EXPECT_EQ(console::translateKey(KeyPress{224, extended}), result) << code;
         EXPECT_EQ(console::translateKey(KeyPress{240, extended}), result) << code;
+    }
+}
+
+// The decoder types the glyph of a control code (pasted, or typed as a UTF-8 character) exactly
+// where the key of that code types it; elsewhere the glyph would act as an editing key.
+TEST(TranslateKey, glyphsOfControlCodesAreTypedWhereTheirKeysType) {
+    for (int code = 1; code < 32; ++code) {
+        const auto c = static_cast<std::uint8_t>(code);
+        platform::KeyDecoder decoder;
+        std::vector<platform::TerminalInput> out;
+        for (const char byte : platform::cp437::toUtf8(c)) {
+            decoder.feed(static_cast<std::uint8_t>(byte), out);
+        }
+        const bool keyTypes =
+            console::translateKey(KeyPress::typed(c)).kind == KeyResult::Kind::typed;
+        if (keyTypes) {
+            ASSERT_EQ(out.size(), 1u) << code;
+            EXPECT_EQ(out[0].key, KeyPress::typed(c)) << code;
+        } else {
+            EXPECT_TRUE(out.empty()) << code;
+        }
     }
 }
 
