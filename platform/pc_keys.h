@@ -65,10 +65,11 @@ inline constexpr ModifiedKey delKey{del, del, 147, 163};
 inline constexpr ModifiedKey backTabKey{backTab, backTab, 148, 165};
 
 inline constexpr ModifiedKey modifiedKeys[] = {
-    cursorUp,       cursorDown,     cursorLeft,     cursorRight,    homeKey,        endKey,
-    pageUpKey,      pageDownKey,    insertKey,      delKey,         backTabKey,     functionKey(1),
-    functionKey(2), functionKey(3), functionKey(4), functionKey(5), functionKey(6), functionKey(7),
-    functionKey(8), functionKey(9), functionKey(10), functionKey(11), functionKey(12),
+    cursorUp,        cursorDown,      cursorLeft,      cursorRight,    homeKey,
+    endKey,          pageUpKey,       pageDownKey,     insertKey,      delKey,
+    backTabKey,      functionKey(1),  functionKey(2),  functionKey(3), functionKey(4),
+    functionKey(5),  functionKey(6),  functionKey(7),  functionKey(8), functionKey(9),
+    functionKey(10), functionKey(11), functionKey(12),
 };
 
 }  // namespace platform::pc

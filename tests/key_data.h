@@ -39,9 +39,9 @@ struct NamedKey {
 inline const std::vector<NamedKey>& namedKeys() {
     static const std::vector<NamedKey> keys = [] {
         std::vector<NamedKey> named = {
-            {"Up", pc::cursorUp},         {"Down", pc::cursorDown},  {"Left", pc::cursorLeft},
-            {"Right", pc::cursorRight},   {"Home", pc::homeKey},     {"End", pc::endKey},
-            {"PgUp", pc::pageUpKey},      {"PgDn", pc::pageDownKey}, {"Ins", pc::insertKey},
+            {"Up", pc::cursorUp},       {"Down", pc::cursorDown},  {"Left", pc::cursorLeft},
+            {"Right", pc::cursorRight}, {"Home", pc::homeKey},     {"End", pc::endKey},
+            {"PgUp", pc::pageUpKey},    {"PgDn", pc::pageDownKey}, {"Ins", pc::insertKey},
             {"Del", pc::delKey},
         };
         static const std::string names[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
