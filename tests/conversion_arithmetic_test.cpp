@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "float_bits.h"
+#include "tsv_rows.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,15 +193,9 @@ struct PrecisionCase {
 };
 
 std::vector<PrecisionCase> loadPrecisionCases() {
-    std::ifstream file(GEOTIME_SOURCE_DIR "/tests/data/precision_cases.tsv");
     std::vector<PrecisionCase> cases;
-    std::string line;
-    std::getline(file, line);  // the header
-    while (std::getline(file, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-        if (fields.size() < 11) continue;
+    // case, wrongPrecision, the typed texts, then the bits of the typed and the shown values
+    for (const auto& fields : readTsvRows("precision_cases.tsv", 11)) {
         auto single = [&](std::size_t i) {
             return floatFromBits(static_cast<std::uint32_t>(std::stoul(fields[i], nullptr, 16)));
         };
