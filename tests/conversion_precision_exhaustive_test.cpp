@@ -21,8 +21,9 @@ using conversion_steps::Shown;
 using runtime::ExtendedImpl;
 using runtime::ExtendedUnit;
 
-// The search that found the precision cases (about a minute). Both implementations must agree everywhere; the 53-bit variant may differ only where a
-// typed value lies very close to zero, and never on whole-number coordinates.
+// The search that found the precision cases (about a minute). Both implementations must agree
+// everywhere; the 53-bit variant may differ only where a typed value lies very close to zero, and
+// never on whole-number coordinates.
 TEST(ConversionPrecisionSearch, shortIntermediatesChangeTheLineOnlyNearZero) {
     if (!runtime::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
     ExtendedUnit hardware(ExtendedImpl::hardware), software(ExtendedImpl::software);

@@ -1,3 +1,5 @@
+// The run state's error trap: it takes one raise and clears itself.
+
 #include <gtest/gtest.h>
 
 #include "runtime/run_state.h"
