@@ -20,6 +20,17 @@ std::string messageText(std::uint16_t code);
 // in hexadecimal), CR LF.
 std::string reportText(std::uint16_t code, std::uint16_t offset);
 
+// The report of code up to the offset: reportText(code, offset) is this text, hex4 of offset and
+// CR LF. For a report that is finished where the offset is known, as in a signal handler.
+// requires !isStartupFailure(code)
+std::string reportBeforeOffset(std::uint16_t code);
+
+// The four upper-case hexadecimal digits of value into digits[0] to digits[3]. Async-signal-safe.
+constexpr void hex4(std::uint16_t value, char* digits) {
+    constexpr char hexDigits[] = "0123456789ABCDEF";
+    for (int i = 0; i < 4; ++i) digits[i] = hexDigits[(value >> (12 - 4 * i)) & 0xF];
+}
+
 // "\r\nrun-time error " and the R60nn text of the fatal error.
 std::string fatalText(FatalError error);
 

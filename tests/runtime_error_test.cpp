@@ -39,6 +39,21 @@ TEST(RuntimeError, reportOfEachKindOfCode) {
     }
 }
 
+// A report finished where only the offset is known (a fault's signal handler) is the report.
+TEST(RuntimeError, reportBeforeOffsetAndTheOffsetsDigitsAreTheReport) {
+    constexpr std::uint16_t codes[] = {6, 11, 62, 255, 0x9007, 0x9400};
+    constexpr std::uint16_t offsets[] = {0x0000, 0x02EC, 0xABCD, 0xFFFF};
+    for (const std::uint16_t code : codes) {
+        for (const std::uint16_t offset : offsets) {
+            char digits[4];
+            runtime::hex4(offset, digits);
+            EXPECT_EQ(runtime::reportBeforeOffset(code) + std::string(digits, 4) + "\r\n",
+                      runtime::reportText(code, offset))
+                << std::hex << code << " " << offset;
+        }
+    }
+}
+
 TEST(RuntimeError, reportNamesTheStatementOfTheRaise) {
     runtime::RunState run;
     run.statementOffset = 0x00C4;

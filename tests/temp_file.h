@@ -11,8 +11,8 @@
 // its path, empty when it cannot be made. The caller removes it.
 inline std::string makeTemporaryFile(const std::string& stem) {
     const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/" + stem +
-                       "-XXXXXX";
+    std::string path =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/" + stem + "-XXXXXX";
     const int fd = mkstemp(path.data());
     if (fd < 0) return {};
     close(fd);

@@ -85,11 +85,9 @@ private:
 // division or overflowing arithmetic, and the sanitizers check it), but should SIGFPE arrive all
 // the same it is reported as error 11 of the statement in progress.
 void takeOverFaults(const runtime::RunState& run) {
-    const std::string report =
-        runtime::reportText(runtime::codeOf(runtime::ErrorCode::divisionByZero), 0);
-    constexpr std::size_t digitsAndLineEnd = 6;  // "0000\r\n"
-    catchProcessorFaults(report.substr(0, report.size() - digitsAndLineEnd), &run.statementOffset,
-                         "\r\n", runtime::statusError);
+    catchProcessorFaults(
+        runtime::reportBeforeOffset(runtime::codeOf(runtime::ErrorCode::divisionByZero)),
+        &run.statementOffset, "\r\n", runtime::statusError);
 }
 
 int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::StartupSeam& seam) {
