@@ -36,6 +36,10 @@ No87Setting readNo87(platform::Host& host) {
     throw ProgramEnd{EndKind::startupFailure, codeOf(code), 0};
 }
 
+[[noreturn]] void failFatally(FatalError error) {
+    throw ProgramEnd{EndKind::fatalError, static_cast<std::uint16_t>(error), 0};
+}
+
 }  // namespace
 
 int startProgram(const Platform& platform) {
@@ -61,9 +65,7 @@ int startProgram(const Platform& platform) {
         try {
             const No87Setting no87 = readNo87(platform.host);
             if (!no87.shown.empty()) platform.host.writeOutput(no87.shown);
-            if (seam.floatSetUpFails)
-                throw ProgramEnd{EndKind::fatalError,
-                                 static_cast<std::uint16_t>(FatalError::floatNotLoaded), 0};
+            if (seam.floatSetUpFails) failFatally(FatalError::floatNotLoaded);
             arithmetic.emplace(chooseExtended(no87.present));
             if (seam.hostVersion && seam.hostVersion->major == 2 && seam.hostVersion->minor < 10) {
                 failStartup(ErrorCode::wrongHostVersion);

@@ -81,9 +81,10 @@ private:
     bool outputIsTerminal;
 };
 
-// Start-up step 6 on this host: an integer fault cannot happen (the program does no integer
-// division or overflowing arithmetic, and the sanitizers check it), but should SIGFPE arrive all
-// the same it is reported as error 11 of the statement in progress.
+// The processor's traps as the start-up takes them over on this host: an integer fault cannot
+// happen (the program does no integer division or overflowing arithmetic, and the sanitizers
+// check it), but should SIGFPE arrive all the same it is reported as division by zero of the
+// statement in progress.
 void takeOverFaults(const runtime::RunState& run) {
     catchProcessorFaults(
         runtime::reportBeforeOffset(runtime::codeOf(runtime::ErrorCode::divisionByZero)),
