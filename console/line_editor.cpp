@@ -55,7 +55,7 @@ std::string_view LineEditor::editLine() {
         if (!key) {
             insertPending();
             moveToEnd();
-            run.raiseRuntimeError(62);  // Input past end of file
+            run.raiseRuntimeError(runtime::ErrorCode::inputPastEndOfFile);
         }
         act(*key);
     }

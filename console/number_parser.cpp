@@ -548,29 +548,11 @@ ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::si
         case ParseOutcome::ok:
             break;
         case ParseOutcome::overflow:
-            run.raiseRuntimeError(6);
+            run.raiseRuntimeError(runtime::ErrorCode::overflow);
         case ParseOutcome::typeMismatch:
-            run.raiseRuntimeError(13);
+            run.raiseRuntimeError(runtime::ErrorCode::typeMismatch);
     }
     return r;
-}
-
-LineVerdict judgeSingleValueLine(std::string_view line) {
-    runtime::RunState run;
-    LineVerdict verdict;
-    run.setErrorTrap();
-    try {
-        const ScannedNumber r = parseNumber(run, line, 0);
-        run.clearErrorTrap();
-        if (r.found == '\0') {
-            verdict.kind = LineVerdict::Kind::accepted;
-            verdict.value = r.value;
-        }
-    } catch (const runtime::TrappedError& e) {  // the trap has cleared itself
-        verdict.kind = LineVerdict::Kind::error;
-        verdict.error = e.code;
-    }
-    return verdict;
 }
 
 }  // namespace console
