@@ -28,8 +28,8 @@ inline constexpr std::string_view messageTableMarker = "<<FMSG>>";
 // its text and one NUL byte; the identifier endOfMessages ends the list.
 std::span<const std::uint8_t> storedMessageTable();
 
-// The text of the first entry with this identifier, scanning from the first entry; empty when
-// the end of the list is reached first.
+// The text of the first stored entry with this identifier; empty when there is none. Found
+// through an index of the stored table made at compile time.
 std::optional<std::string_view> findMessage(std::uint16_t id);
 
 }  // namespace runtime

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,29 @@ TEST(MessageTable, textsTheProgramWrites) {
 TEST(MessageTable, missingIdentifiersFindNothing) {
     for (int id : {0x0000, 0x1000, 0x1001, 0x1008, 0x100C, 0x10FE, 0x8002, 0x9A01, 0xFFFF}) {
         EXPECT_FALSE(runtime::findMessage(static_cast<std::uint16_t>(id)).has_value()) << id;
+    }
+}
+
+// The index finds, for every identifier, what a scan of the stored list from its first entry
+// finds: the first entry with it, or nothing.
+TEST(MessageTable, indexAgreesWithAScanForEveryIdentifier) {
+    const std::span<const std::uint8_t> stored = runtime::storedMessageTable();
+    std::vector<std::optional<std::string>> scanned(0x10000);
+    for (std::size_t at = 8;;) {
+        const auto id = static_cast<std::uint16_t>(stored[at] | stored[at + 1] << 8);
+        if (id == 0xFFFF) break;
+        at += 2;
+        std::string text;
+        while (stored[at] != 0) text += static_cast<char>(stored[at++]);
+        ++at;
+        if (!scanned[id]) scanned[id] = text;
+    }
+    for (std::size_t id = 0; id < scanned.size(); ++id) {
+        const auto found = runtime::findMessage(static_cast<std::uint16_t>(id));
+        ASSERT_EQ(found.has_value(), scanned[id].has_value()) << id;
+        if (found) {
+            EXPECT_EQ(*found, *scanned[id]) << id;
+        }
     }
 }
 
