@@ -140,8 +140,8 @@ public:
             shell.append(" ").append(quoted(entry));
         shell.append(" bash --norc --noprofile --noediting -i");
         const CommandResult started =
-            tmux({"-f", config, "new-session", "-d", "-x", std::to_string(options.columns), "-y",
-                  std::to_string(options.rows), shell});
+            tmux({"-f", config, "new-session", "-d", "-c", directory, "-x",
+                  std::to_string(options.columns), "-y", std::to_string(options.rows), shell});
         if (started.status != 0) throw std::runtime_error("tmux new-session");
         if (!waitForPrompt()) throw std::runtime_error("no shell prompt in the tmux pane");
     }

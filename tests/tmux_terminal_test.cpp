@@ -46,15 +46,23 @@ TEST_F(TmuxTest, everyEndPutsTheModesBack) {
         int signal;                          // or this signal, when not 0
         int status;                          // as the shell shows it
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"normal end", {"15", "Enter", "0", "Enter", "0", "Enter"}, "finish", {"Enter"}, 0, 0},
         {"break, then a key at the end prompt", {"12", "C-c"}, endPrompt, {"x"}, 0, 130},
-        {"SIGTERM", {"12"}, degreesPrompt + " 12", {}, SIGTERM, 128 + SIGTERM},
-        {"SIGHUP", {"12"}, degreesPrompt + " 12", {}, SIGHUP, 128 + SIGHUP},
-        {"SIGQUIT", {"12"}, degreesPrompt + " 12", {}, SIGQUIT, 128 + SIGQUIT},
-        {"SIGINT", {"12"}, degreesPrompt + " 12", {}, SIGINT, 128 + SIGINT},
         {"SIGTERM at the end prompt", {"C-c"}, endPrompt, {}, SIGTERM, 128 + SIGTERM},
     };
+    // Every signal whose default action ends the process, while a line is typed.
+    std::vector<int> ending = {SIGTERM,   SIGHUP,  SIGQUIT, SIGINT,  SIGUSR1, SIGUSR2, SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP};
+#ifdef __linux__
+    ending.insert(ending.end(), {SIGPWR, SIGSTKFLT, SIGIO, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX});
+#endif
+    std::vector<std::string> names;
+    names.reserve(ending.size());
+    for (int s : ending) {
+        names.push_back(std::string("signal ") + std::to_string(s) + " (" + strsignal(s) + ")");
+        cases.push_back({names.back().c_str(), {"12"}, degreesPrompt + " 12", {}, s, 128 + s});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tmux t;
@@ -78,6 +86,22 @@ TEST_F(TmuxTest, everyEndPutsTheModesBack) {
         EXPECT_EQ(t.modes(), found);
         EXPECT_TRUE(t.sttyUnchanged());
     }
+}
+
+// A signal that the shell left ignored stays ignored: the run goes on to its end.
+TEST_F(TmuxTest, signalIgnoredAtStartStaysIgnored) {
+    Tmux t;
+    t.command(t.recorded("sh -c " + Tmux::quoted("trap '' USR1; exec " + program)));
+    const auto pid = t.recordedPid();
+    ASSERT_TRUE(pid);
+    ASSERT_TRUE(t.waitForText(degreesPrompt));
+    kill(*pid, SIGUSR1);
+    t.sendKeys({"15", "Enter", "0", "Enter", "0", "Enter"});
+    ASSERT_TRUE(t.waitForText("finish")) << t.capture();
+    ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
+    t.sendKeys({"Enter"});
+    EXPECT_EQ(t.recordedStatus(), 0);
+    EXPECT_TRUE(t.sttyUnchanged());
 }
 
 }  // namespace

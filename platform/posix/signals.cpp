@@ -17,8 +17,31 @@ namespace {
 static_assert(std::atomic<bool>::is_always_lock_free &&
               std::atomic<const std::uint16_t*>::is_always_lock_free);
 
-// The signals that end the run; each is raised again with its default action.
-constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// The signals whose default action ends the process: each one puts the terminal back first and
+// is then raised again with its default action. SIGIO ends the process only on Linux; elsewhere
+// it is ignored by default and is left alone.
+constexpr int endingSignals[] = {
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGINT,  SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#if defined(__linux__) && defined(SIGIO)
+    SIGIO,
+#endif
+};
+
+// The real-time signals end the process by default too; their range is known only at run time.
+template <typename Each>
+void forEachEndingSignal(Each each) {
+    for (int s : endingSignals) each(s);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) each(s);
+#endif
+}
 
 // A fault of the program itself ends it the same way, with the terminal put back first: an abort
 // (a failed assertion, an exception that nothing caught) and, except where the address sanitizer
@@ -72,7 +95,7 @@ void writeAll(int fd, const char* bytes, std::size_t length) noexcept {
 sigset_t runSignalMask() {
     sigset_t mask;
     sigemptyset(&mask);
-    for (int s : endingSignals) sigaddset(&mask, s);
+    forEachEndingSignal([&mask](int s) { sigaddset(&mask, s); });
     sigaddset(&mask, SIGTSTP);
     sigaddset(&mask, SIGCONT);
     return mask;
@@ -133,9 +156,9 @@ extern "C" void reportFault(int) {
 
 void installRunSignals() {
     constexpr int once = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-    for (int s : endingSignals) {
+    forEachEndingSignal([](int s) {
         if (!isIgnored(s)) install(s, endBySignal, once);
-    }
+    });
     for (int s : crashSignals) install(s, endBySignal, once);
     // Interrupted reads and writes go on; a wait for keys (poll) is cut short all the same, and
     // the keyboard then asks for the continue. So is a read of keys, after a stop for terminal

@@ -13,9 +13,11 @@
 namespace platform {
 
 // Installs the handlers for the run:
-//  - SIGTERM, SIGHUP, SIGQUIT and SIGINT (which only another process can send, since the
-//    terminal's keys send none): the terminal is put back, then the signal is raised again with
-//    its default action, so that the caller sees the process killed by it;
+//  - every signal whose default action ends the process (SIGTERM, SIGHUP, SIGQUIT, SIGINT, which
+//    only another process can send while the terminal's keys send none, SIGUSR1, SIGUSR2,
+//    SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP, the real-time signals, and
+//    on Linux SIGPWR, SIGSTKFLT and SIGIO): the terminal is put back, then the signal is raised
+//    again with its default action, so that the caller sees the process killed by it;
 //  - SIGTSTP: the terminal is put back and the process stops; SIGCONT: noted for takeContinue;
 //  - SIGABRT, and SIGSEGV, SIGBUS and SIGILL where no sanitizer takes them: likewise, so that
 //    not even a fault of the program leaves the terminal in the run's modes;
