@@ -232,8 +232,13 @@ public:
             std::this_thread::sleep_for(10ms);
         }
     }
+    // The pane's text with the rows that the terminal wrapped joined again.
+    std::string joinedText() const {
+        return tmux({"capture-pane", "-p", "-J", "-t", target}).output;
+    }
+    // Waits until text shows, also across a row that the terminal wrapped.
     bool waitForText(std::string_view text, std::chrono::milliseconds timeout = 10000ms) const {
-        return waitUntil([&] { return capture().find(text) != std::string::npos; }, timeout);
+        return waitUntil([&] { return joinedText().find(text) != std::string::npos; }, timeout);
     }
     // Whether the shell waits for a command: its prompt alone on the cursor's row.
     bool atPrompt() const {

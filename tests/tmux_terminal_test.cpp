@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +103,79 @@ TEST_F(TmuxTest, signalIgnoredAtStartStaysIgnored) {
     t.sendKeys({"Enter"});
     EXPECT_EQ(t.recordedStatus(), 0);
     EXPECT_TRUE(t.sttyUnchanged());
+}
+
+// The process state letter of /proc/pid/stat: T while stopped.
+char processState(pid_t pid) {
+    const std::string stat = tmux_harness::fileText("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+// `geotime1 &` from an interactive shell: the job stops before it touches the terminal, the shell
+// reports it stopped, and after `fg` it draws its first screen and runs as usual.
+TEST_F(TmuxTest, backgroundJobStopsAndRunsOnAfterFg) {
+    Tmux t;
+    const Modes found = t.modes();
+    t.command("stty -g > stty.before; " + program + " & echo $! > pid");
+    const auto pid = t.recordedPid();
+    ASSERT_TRUE(pid);
+    ASSERT_TRUE(Tmux::waitUntil([&] { return processState(*pid) == 'T'; }));
+    t.command("jobs");
+    ASSERT_TRUE(t.waitForText("Stopped")) << t.capture();
+    EXPECT_EQ(t.capture().find("CONVERSIONE"), std::string::npos) << t.capture();
+    EXPECT_EQ(t.modes(), found);
+    t.command("fg");
+    ASSERT_TRUE(t.waitForText(degreesPrompt)) << t.capture();
+    EXPECT_NE(t.capture().find("CONVERSIONE"), std::string::npos);
+    t.sendKeys({"15", "Enter", "0", "Enter", "0", "Enter"});
+    ASSERT_TRUE(t.waitForText("1 Ore")) << t.capture();
+    ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
+    t.sendKeys({"Enter"});
+    ASSERT_TRUE(t.waitForPrompt()) << t.capture();
+    t.command("echo status=$?; stty -g > stty.after");
+    ASSERT_TRUE(t.waitForText("status=0")) << t.capture();
+    ASSERT_TRUE(t.waitForFile("stty.after"));
+    EXPECT_TRUE(t.sttyUnchanged());
+    EXPECT_EQ(t.modes(), found);
+}
+
+// A background run that does not stop leaves the terminal alone and runs to its end: both streams
+// redirected, or a stop that cannot work (a process group without a shell to continue it), which
+// says why in one line on standard error.
+TEST_F(TmuxTest, backgroundRunsThatDoNotStopLeaveTheTerminalAlone) {
+    struct Case {
+        const char* name;
+        // Run in the pane's directory, where "answers" holds the answers; writes the run's
+        // process id to "pid".
+        std::string command;
+        std::string file;      // what this file of the directory holds after the run
+        std::string contents;  // (a part of it)
+    };
+    const Case cases[] = {
+        {"both streams redirected", program + " < answers > result & echo $! > pid", "result",
+         "1 Ore    0 Min.   0 Sec."},
+        {"an orphaned process group", "( " + program + " 2> message & echo $! > pid )", "message",
+         "geotime1: cannot wait for the terminal in the background (its process group is "
+         "orphaned); running on without it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux t;
+        { std::ofstream(t.path("answers")) << "15\n0\n0\n\n"; }
+        const Modes found = t.modes();
+        t.command(c.command);
+        const auto pid = t.recordedPid();
+        ASSERT_TRUE(pid);
+        ASSERT_TRUE(Tmux::waitUntil([&] {
+            const char state = processState(*pid);
+            return state == '?' || state == 'Z';  // ended
+        }));
+        EXPECT_NE(tmux_harness::fileText(t.path(c.file)).find(c.contents), std::string::npos)
+            << tmux_harness::fileText(t.path(c.file));
+        EXPECT_EQ(t.capture().find("CONVERSIONE"), std::string::npos) << t.capture();
+        EXPECT_EQ(t.modes(), found);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/posix/program.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -94,6 +97,17 @@ void takeOverFaults(const runtime::RunState& run) {
                          "\r\n", runtime::statusError);
 }
 
+// Whole write, surviving partial writes and interruptions; a failure is ignored on purpose, since
+// nothing is left to report it to.
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
 int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::StartupSeam& seam) {
     PosixKeyboard posixKeyboard(terminal, PosixKeyboard::escDelayFrom(std::getenv("ESCDELAY")));
     const bool keysFromTerminal = posixHost.inputIsConsole();
@@ -128,7 +142,16 @@ int runProgram(const runtime::StartupSeam& seam) {
     const std::string early = runtime::fatalText(integerDivideBy0);
     catchProcessorFaults(early, nullptr, "", runtime::statusFatal);
     int status;
-    if (auto terminal = PosixTerminal::openControlling()) {
+    const char* cannotStop = nullptr;
+    auto terminal = PosixTerminal::openControlling(STDIN_FILENO, STDOUT_FILENO, &cannotStop);
+    if (cannotStop) {
+        const std::string why = std::string(
+                                    "geotime1: cannot wait for the terminal in the "
+                                    "background (") +
+                                cannotStop + "); running on without it\n";
+        writeAll(STDERR_FILENO, why);
+    }
+    if (terminal) {
         PosixHost host(terminal.get());
         status = runOnTerminal(*terminal, host, seam);
     } else {

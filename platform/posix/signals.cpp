@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/host.h"
 #include "platform/posix/terminal.h"
 
 namespace platform {
@@ -116,6 +117,7 @@ void install(int s, void (*handler)(int), int flags) {
 
 extern "C" void endBySignal(int s) {
     restoreTerminalFromSignal();
+    giveBackUnreadInput();
     // SA_RESETHAND has put the default action back and SA_NODEFER leaves the signal unblocked:
     // raising it again ends the process here, killed by it.
     raise(s);
@@ -136,6 +138,7 @@ extern "C" void noteContinue(int) {
 
 extern "C" void reportFault(int) {
     restoreTerminalFromSignal();
+    giveBackUnreadInput();
     char text[2 * faultCapacity + 4];
     std::size_t length = 0;
     std::memcpy(text, fault.before, fault.beforeLength);
@@ -173,6 +176,40 @@ bool takeContinue(int terminalFd) {
     if (tcgetpgrp(terminalFd) != getpgrp()) return false;
     continued.store(false);
     return true;
+}
+
+const char* waitForForeground(int terminalFd, int s) {
+    // The continue is noted here whatever the handlers of the run are.
+    struct sigaction noting {
+    }, previous{};
+    noting.sa_handler = noteContinue;
+    sigemptyset(&noting.sa_mask);
+    sigaction(SIGCONT, &noting, &previous);
+    const char* why = nullptr;
+    for (bool stopped = false;; stopped = true) {
+        const pid_t foreground = tcgetpgrp(terminalFd);
+        if (foreground == -1 || foreground == getpgrp()) {
+            // Nothing was drawn yet: the continue needs no redraw.
+            if (stopped) continued.store(false);
+            break;
+        }
+        sigset_t blocked;
+        sigprocmask(SIG_BLOCK, nullptr, &blocked);
+        if (isIgnored(s) || sigismember(&blocked, s) == 1) {
+            why = s == SIGTTIN ? "SIGTTIN is ignored or blocked" : "SIGTTOU is ignored or blocked";
+            break;
+        }
+        continued.store(false);
+        // The stop and the continue both come before kill returns; without a continue the stop
+        // was discarded. A continue in the background (bg) stops the job again.
+        kill(0, s);
+        if (!continued.load()) {
+            why = "its process group is orphaned";
+            break;
+        }
+    }
+    sigaction(SIGCONT, &previous, nullptr);
+    return why;
 }
 
 void catchProcessorFaults(std::string_view before, const std::uint16_t* offset,

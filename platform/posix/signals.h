@@ -3,9 +3,10 @@
 // terminal put back before the process leaves it.
 //
 // The handlers do only async-signal-safe work: they put the terminal back from its static restore
-// record (restoreTerminalFromSignal), write a prepared text, set a flag, and end or stop the
-// process. What needs the program's objects (taking raw mode again and redrawing after a
-// continue) happens later, on the program's own path, through takeContinue().
+// record (restoreTerminalFromSignal) and a file's offset of standard input (giveBackUnreadInput),
+// write a prepared text, set a flag, and end or stop the process. What needs the program's objects
+// (taking raw mode again and redrawing after a continue) happens later, on the program's own path,
+// through takeContinue().
 
 #include <cstdint>
 #include <string_view>
@@ -30,6 +31,12 @@ void installRunSignals();
 // terminal's foreground (terminalFd's process group is its own); a continue in the background
 // stays noted until the process comes to the foreground. Clears the note when it answers true.
 bool takeContinue(int terminalFd);
+
+// In the background, stops the process group with signal (SIGTTIN or SIGTTOU, as the terminal
+// does to a job that touches it) until terminalFd's foreground process group is this process's.
+// Null once in the foreground; otherwise why the stop cannot work: the signal is ignored or
+// blocked, or the process group is orphaned (the system then discards the stop).
+const char* waitForForeground(int terminalFd, int signal);
 
 // Processor faults (SIGFPE): the handler puts the terminal back, writes `before`, the offset read
 // from *offset at the fault as four upper-case hexadecimal digits (none when offset is null), and
