@@ -140,7 +140,7 @@ TEST(Console, lineEndsAtTheBottomStayOnTheWindowsLastRow) {
 TEST(Console, redirectedOutputPlacesNoTerminalCursor) {
     Rig rig;
     rig.console.openConsole();
-    rig.run.outputRedirected = true;
+    rig.console.setRedirection({.output = true});
     rig.console.writeStraight("\r\nInput past end of file\r\n");
     EXPECT_TRUE(rig.display.directOutputs.empty());
     EXPECT_EQ(rig.host.output, "\r\nInput past end of file\r\n");
