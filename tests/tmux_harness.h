@@ -128,6 +128,9 @@ public:
                                  "set -g history-limit 100\n";
         std::ofstream(path("record.sh"))
             << "d=$(dirname \"$0\")\n"
+               // The terminal's interrupt key reaches this script too: it must go on to the
+               // record. A trap, unlike an ignored signal, leaves the command its default.
+               "trap : INT QUIT\n"
                "rm -f \"$d/pid\" \"$d/status\" \"$d/stty.before\" \"$d/stty.after\"\n"
                "stty -g > \"$d/stty.before\"\n"
                "sh -c 'echo $$ > \"$0\"; exec \"$@\"' \"$d/pid\" \"$@\"\n"
@@ -214,6 +217,11 @@ public:
         return {y + 1, x + 1};
     }
 
+    // From now on every byte written to the pane's terminal is also appended to dir()/name.
+    void recordOutput(const std::string& name) const {
+        tmux({"pipe-pane", "-t", target, "-o", "cat >> " + quoted(path(name))});
+    }
+
     // Changes the window's size; the pane's program gets SIGWINCH.
     void resize(int columns, int rows) {
         options.columns = columns;
@@ -257,8 +265,8 @@ public:
     // A command line that runs command (words for the shell) with its process id in dir()/pid,
     // the terminal's modes (stty -g) before and after it in dir()/stty.before and stty.after, and
     // its status as a shell shows it in dir()/status. A shell script of its own runs it, so that
-    // no end of the command (SIGINT included) cuts the record short; the files are written
-    // afresh.
+    // no end of the command (SIGINT included, also from the terminal's key) cuts the record
+    // short; the files are written afresh.
     std::string recorded(const std::string& command) const {
         return "sh " + quoted(path("record.sh")) + " " + command;
     }
@@ -277,14 +285,16 @@ public:
         }
         return std::stoi(fileText(path("status")));
     }
-    // Waits until process pid blocks waiting for input (poll, or a read of the terminal), as a
-    // program does when it waits for a key. Linux: the kernel's wait channel.
+    // Waits until process pid blocks waiting for input (poll, select, or a read of the
+    // terminal), as a program does when it waits for a key, or is stopped. Linux: the kernel's
+    // wait channel.
     static bool waitUntilWaitingForInput(pid_t pid, std::chrono::milliseconds timeout = 10000ms) {
         return waitUntil(
             [&] {
                 const std::string channel = fileText("/proc/" + std::to_string(pid) + "/wchan");
-                return channel.find("poll") != std::string::npos || channel == "wait_woken" ||
-                       channel == "n_tty_read";
+                return channel.find("poll") != std::string::npos ||
+                       channel.find("select") != std::string::npos || channel == "wait_woken" ||
+                       channel == "n_tty_read" || channel == "do_signal_stop";
             },
             timeout);
     }

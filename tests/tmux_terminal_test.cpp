@@ -178,4 +178,72 @@ TEST_F(TmuxTest, backgroundRunsThatDoNotStopLeaveTheTerminalAlone) {
     }
 }
 
+// TERM=dumb: no control sequence and no query, the dialogue as plain lines, each answer read in
+// the terminal's own line mode (its echo shows the typed line once), the interrupt key as the
+// break key, the end-of-file key as the end of the input, the suspend key stops the run.
+TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
+    struct Step {
+        std::vector<std::string> keys;  // sent once the run waits for input
+        std::string then;               // what shows after them (nothing to wait for when empty)
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int status;
+        std::string shown;  // on the terminal at the end
+    };
+    // Each answer once its prompt shows: what is typed ahead shows where it was typed.
+    const std::vector<Step> answers = {{{"15", "Enter"}, "Minuti"},
+                                       {{"0", "Enter"}, "Secondi"},
+                                       {{"0", "Enter"}, "finish"},
+                                       {{"Enter"}, ""}};
+    const auto with = [&answers](std::vector<Step> steps) {
+        steps.insert(steps.end(), answers.begin(), answers.end());
+        return steps;
+    };
+    const std::vector<Case> cases = {
+        {"answers", answers, 0,
+         "          Gradi ..... 15\n          Minuti .... 0\n          Secondi ... 0\n\n\n"
+         "          VALORE IN ORE, MINUTI E SECONDI DI TEMPO\n\n"
+         "          1 Ore    0 Min.   0 Sec.\n\n\n"
+         "                          press ENTER to finish\n$"},
+        {"a refused line", with({{{"abc", "Enter"}, "Redo from start"}}), 0,
+         "          Gradi ..... abc\n\nRedo from start\n          Gradi ..... 15\n"},
+        {"the interrupt key",
+         {{{"C-c"}, endPrompt}, {{"x"}, ""}},
+         130,
+         "          Gradi ..... ^C*Break*\nHit any key to return to system\n$"},
+        {"the end-of-file key",
+         {{{"C-d"}, endPrompt}, {{"x"}, ""}},
+         1,
+         "          Gradi .....\nInput past end of file in module GEOTIME1 at address "
+         "1F3A:00AE\n\nHit any key to return to system\n$"},
+        {"the suspend key, then fg", with({{{"C-z"}, "Stopped"}, {{"fg", "Enter"}, ""}}), 0,
+         "1 Ore    0 Min.   0 Sec."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux t({.environment = {"TERM=dumb", "LANG=C.UTF-8"}});
+        const Modes found = t.modes();
+        t.recordOutput("output");
+        t.command(t.recorded(program));
+        const auto pid = t.recordedPid();
+        ASSERT_TRUE(pid);
+        ASSERT_TRUE(t.waitForText(degreesPrompt));
+        for (const Step& step : c.steps) {
+            ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid)) << t.capture();
+            t.sendKeys(step.keys);
+            if (!step.then.empty()) {
+                ASSERT_TRUE(t.waitForText(step.then)) << t.capture();
+            }
+        }
+        EXPECT_EQ(t.recordedStatus(), c.status) << t.capture();
+        ASSERT_TRUE(t.waitForPrompt()) << t.capture();
+        EXPECT_NE(t.capture().find(c.shown), std::string::npos) << t.capture();
+        EXPECT_EQ(tmux_harness::fileText(t.path("output")).find('\x1b'), std::string::npos);
+        EXPECT_EQ(t.modes(), found);
+        EXPECT_TRUE(t.sttyUnchanged());
+    }
+}
+
 }  // namespace

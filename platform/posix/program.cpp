@@ -15,6 +15,7 @@
 #include "platform/posix/environment.h"
 #include "platform/posix/host.h"
 #include "platform/posix/keyboard.h"
+#include "platform/posix/line_terminal.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 #include "runtime/run_end.h"
@@ -134,6 +135,25 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::
     return status;
 }
 
+// On a terminal without a screen: nothing is drawn or asked, the dialogue is the text of the
+// output stream, and the terminal's own line mode reads the answers.
+int runOnLineTerminal(PosixTerminal& terminal, PosixHost& posixHost,
+                      const runtime::StartupSeam& seam) {
+    LineTerminalHost host(posixHost, terminal);
+    LineTerminalKeyboard keyboard(terminal);
+    NullDisplay display;
+    int status;
+    try {
+        status = runtime::startProgram(
+            {display, keyboard, host, takeOverFaults, releaseProcessorFaults, seam});
+    } catch (...) {
+        terminal.restore();
+        throw;
+    }
+    terminal.restore();
+    return status;
+}
+
 }  // namespace
 
 int runProgram(const runtime::StartupSeam& seam) {
@@ -153,7 +173,8 @@ int runProgram(const runtime::StartupSeam& seam) {
     }
     if (terminal) {
         PosixHost host(terminal.get());
-        status = runOnTerminal(*terminal, host, seam);
+        status = isLineTerminal(std::getenv("TERM")) ? runOnLineTerminal(*terminal, host, seam)
+                                                     : runOnTerminal(*terminal, host, seam);
     } else {
         PosixHost host(nullptr);
         NullDisplay display;

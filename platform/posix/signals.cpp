@@ -62,6 +62,10 @@ constexpr int crashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL};
 
 // Set by the handlers of SIGTSTP and SIGCONT, taken by takeContinue.
 std::atomic<bool> continued{false};
+// Set by SIGINT while noteInterrupts is on, taken by takeInterrupt.
+std::atomic<bool> interrupted{false};
+
+constexpr int endOnce = static_cast<int>(SA_RESETHAND | SA_NODEFER);
 
 // The report of a processor fault, prepared before any fault can come. File scope because a
 // handler can reach nothing else.
@@ -136,6 +140,10 @@ extern "C" void noteContinue(int) {
     continued.store(true);
 }
 
+extern "C" void noteInterrupt(int) {
+    interrupted.store(true);
+}
+
 extern "C" void reportFault(int) {
     restoreTerminalFromSignal();
     giveBackUnreadInput();
@@ -158,17 +166,30 @@ extern "C" void reportFault(int) {
 }  // namespace
 
 void installRunSignals() {
-    constexpr int once = static_cast<int>(SA_RESETHAND | SA_NODEFER);
     forEachEndingSignal([](int s) {
-        if (!isIgnored(s)) install(s, endBySignal, once);
+        if (!isIgnored(s)) install(s, endBySignal, endOnce);
     });
-    for (int s : crashSignals) install(s, endBySignal, once);
+    for (int s : crashSignals) install(s, endBySignal, endOnce);
     // Interrupted reads and writes go on; a wait for keys (poll) is cut short all the same, and
     // the keyboard then asks for the continue. So is a read of keys, after a stop for terminal
     // input in the background: restarted, it would wait in the terminal's own modes.
     if (!isIgnored(SIGTSTP)) install(SIGTSTP, stopBySignal, SA_RESTART);
     install(SIGCONT, noteContinue, 0);
     signal(SIGPIPE, SIG_IGN);
+}
+
+void noteInterrupts(bool on) {
+    if (isIgnored(SIGINT)) return;
+    // Without SA_RESTART: the wait for the line ends at once.
+    if (on) {
+        install(SIGINT, noteInterrupt, 0);
+    } else {
+        install(SIGINT, endBySignal, endOnce);
+    }
+}
+
+bool takeInterrupt() {
+    return interrupted.exchange(false);
 }
 
 bool takeContinue(int terminalFd) {

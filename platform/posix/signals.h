@@ -32,6 +32,13 @@ void installRunSignals();
 // stays noted until the process comes to the foreground. Clears the note when it answers true.
 bool takeContinue(int terminalFd);
 
+// While on, SIGINT (the terminal's interrupt key while a line is read in the terminal's own line
+// mode) is noted for takeInterrupt and cuts a wait short, instead of ending the run; off, it ends
+// the run again. A SIGINT ignored at start stays ignored.
+void noteInterrupts(bool on);
+// Whether SIGINT came while noted since the last call; clears the note.
+bool takeInterrupt();
+
 // In the background, stops the process group with signal (SIGTTIN or SIGTTOU, as the terminal
 // does to a job that touches it) until terminalFd's foreground process group is this process's.
 // Null once in the foreground; otherwise why the stop cannot work: the signal is ignored or

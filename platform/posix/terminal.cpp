@@ -184,6 +184,10 @@ bool PosixTerminal::enterRawMode() {
     return true;
 }
 
+bool PosixTerminal::addsCarriageReturns() const {
+    return haveModes && (record.found.c_oflag & OPOST) != 0 && (record.found.c_oflag & ONLCR) != 0;
+}
+
 void PosixTerminal::discardInput() {
     if (!gone) tcflush(descriptor, TCIFLUSH);
 }

@@ -40,6 +40,9 @@ public:
     bool enterRawMode();
     bool inRawMode() const { return raw; }
 
+    // Whether the terminal, as found, turns each LF written into CR LF itself (OPOST, ONLCR).
+    bool addsCarriageReturns() const;
+
     // Drops what the terminal holds unread.
     void discardInput();
 
