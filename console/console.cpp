@@ -70,14 +70,10 @@ void Console::writeStraight(std::string_view bytes) {
     }
 }
 
-platform::KeyPress Console::readKeyNoEcho() {
-    const int row = straightSeries ? straightRow : screen_.cursorRow();
-    const int column = straightSeries ? straightColumn : screen_.cursorColumn();
-    display.showCursor(row, column, screen_.startCursorShape());
+void Console::waitForAnyKey() {
+    screen_.hideCursor();
     display.flush();
-    const platform::KeyPress key = keyboard.readKey();
-    display.hideCursor();
-    return key;
+    keyboard.waitForAnyKey();
 }
 
 }  // namespace console

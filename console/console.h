@@ -52,8 +52,8 @@ public:
     void discardKeys() { keyboard.discardPending(); }
     // The host's wait; keys typed meanwhile stay pending.
     void pause(int milliseconds) { host.pause(milliseconds); }
-    // Waits for one key, not echoed, with the cursor shown behind what writeStraight wrote last.
-    platform::KeyPress readKeyNoEcho();
+    // Waits for any key, not echoed, with the cursor hidden: what is drawn and written is seen.
+    void waitForAnyKey();
 
     int cursorRow() const { return screen_.cursorRow(); }
     int cursorColumn() const { return screen_.cursorColumn(); }

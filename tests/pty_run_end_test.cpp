@@ -131,7 +131,7 @@ TEST(PtyRunEnd, breakAfterTypedTextThenTheEndPromptWaitsForOneKey) {
     EXPECT_EQ(s->row(10), degreesRow + " 12*Break*");
     EXPECT_EQ(s->row(11), "Hit any key to return to system");
     EXPECT_EQ(s->cursor(), at(11, 32));
-    EXPECT_TRUE(s->cursorVisible());
+    EXPECT_FALSE(s->cursorVisible());
     s->type("\x1b[A");  // an arrow key is one key, all of its bytes taken
     EXPECT_EQ(s->exitCode(), 130);
     EXPECT_EQ(s->cursor(), at(12, 1));

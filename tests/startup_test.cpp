@@ -133,10 +133,8 @@ TEST(Startup, reportFromColumnOneLeavesABlankRowAndThePromptFollowsIt) {
     rig.seam.module = raising(6);
     rig.keyboard.pause().type("k");
     rig.keyboard.onRead = [&] {
-        // The wait: the cursor is shown behind the prompt; the screen model is not written.
-        EXPECT_TRUE(rig.display.cursorVisible);
-        EXPECT_EQ(rig.display.cursorRow, 5);
-        EXPECT_EQ(rig.display.cursorColumn, 32);
+        // The wait: the cursor stays hidden; the screen model is not written.
+        EXPECT_FALSE(rig.display.cursorVisible);
     };
     EXPECT_EQ(rig.start(), runtime::statusError);
     EXPECT_EQ(rig.display.directOutputs, (std::vector<std::pair<int, int>>{{2, 1}}));

@@ -174,6 +174,13 @@ public:
     }
     // Text typed as it is, byte for byte (no key names).
     void type(const std::string& text) const { tmux({"send-keys", "-t", target, "-l", text}); }
+    // Bytes as they are, given in hexadecimal ("e2 82 ac"): also what is no key and no text.
+    void sendBytes(const std::string& hex) const {
+        std::vector<std::string> arguments{"send-keys", "-t", target, "-H"};
+        std::istringstream bytes(hex);
+        for (std::string byte; bytes >> byte;) arguments.push_back(byte);
+        tmux(arguments);
+    }
     // A command line for the pane's shell, with Enter.
     void command(const std::string& line) const {
         type(line);

@@ -155,7 +155,13 @@ TEST_F(TmuxTest, backgroundRunsThatDoNotStopLeaveTheTerminalAlone) {
     const Case cases[] = {
         {"both streams redirected", program + " < answers > result & echo $! > pid", "result",
          "1 Ore    0 Min.   0 Sec."},
-        {"an orphaned process group", "( " + program + " 2> message & echo $! > pid )", "message",
+        // The subshell's background job is left behind in a process group of its own once the
+        // subshell ends; it starts only when the shell has taken the terminal back.
+        {"an orphaned process group",
+         "( sh -c 'while set -- $(cat /proc/$$/stat); [ \"$5\" = \"$8\" ]; do sleep 0.01; done; "
+         "exec \"$0\" 2> message' " +
+             program + " & echo $! > pid )",
+         "message",
          "geotime1: cannot wait for the terminal in the background (its process group is "
          "orphaned); running on without it\n"},
     };
@@ -244,6 +250,64 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
         EXPECT_EQ(t.modes(), found);
         EXPECT_TRUE(t.sttyUnchanged());
     }
+}
+
+// Keys typed while the program starts, before it takes the terminal out of its line mode, which
+// turns Enter into LF: they arrive as typed, Enter as Enter.
+TEST_F(TmuxTest, keysTypedBeforeTheRunTakesTheTerminalArriveAsTyped) {
+    Tmux t;
+    t.type(t.recorded(program));
+    t.sendKeys({"Enter", "15", "Enter", "0", "Enter", "0", "Enter", "Enter"});
+    EXPECT_EQ(t.recordedStatus(), 0) << t.capture();
+    EXPECT_NE(t.capture().find("1 Ore    0 Min.   0 Sec."), std::string::npos) << t.capture();
+    EXPECT_TRUE(t.sttyUnchanged());
+}
+
+// The end prompt keeps the cursor hidden and takes any key: also bytes that are no key.
+TEST_F(TmuxTest, endPromptHidesTheCursorAndTakesAnyByte) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // in hexadecimal
+    };
+    const Case cases[] = {
+        {"a letter", "78"},
+        {"a lone 0xff", "ff"},
+        {"the euro sign, which has no code", "e2 82 ac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux t;
+        const Modes found = t.modes();
+        t.command(t.recorded(program));
+        const auto pid = t.recordedPid();
+        ASSERT_TRUE(pid);
+        ASSERT_TRUE(t.waitForText(degreesPrompt));
+        t.sendKeys({"C-c"});
+        ASSERT_TRUE(t.waitForText(endPrompt));
+        ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
+        EXPECT_FALSE(t.modes().cursor);
+        t.sendBytes(c.bytes);
+        EXPECT_EQ(t.recordedStatus(), 130) << t.capture();
+        ASSERT_TRUE(t.waitForPrompt()) << t.capture();
+        EXPECT_EQ(t.modes(), found);
+    }
+}
+
+// In a locale that is not UTF-8 the bytes above 127 are typed, and shown by their stand-ins.
+TEST_F(TmuxTest, bytesAboveAsciiAreTypedInALocaleThatIsNotUtf8) {
+    Tmux t({.environment = {"TERM=tmux-256color", "LANG=C"}});
+    t.command(t.recorded(program));
+    const auto pid = t.recordedPid();
+    ASSERT_TRUE(pid);
+    ASSERT_TRUE(t.waitForText(degreesPrompt));
+    t.sendKeys({"1"});
+    t.sendBytes("82 e9");  // e acute and capital theta in the code page
+    ASSERT_TRUE(t.waitForText(degreesPrompt + " 1eT")) << t.capture();
+    t.sendKeys({"C-c"});
+    ASSERT_TRUE(t.waitForText(endPrompt));
+    ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
+    t.sendKeys({"x"});
+    EXPECT_EQ(t.recordedStatus(), 130) << t.capture();
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ public:
         takeContinue();
         return keys.keyWaiting();
     }
+    void waitForAnyKey() override {
+        takeContinue();
+        keys.waitForAnyKey();
+    }
     void discardPending() override { keys.discardPending(); }
 
     void takeContinue() {
@@ -115,6 +119,7 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::
     const TerminalTraits traits = terminalTraitsOfThisProcess();
     // The Linux console's keypad sends its own forms once keypad-transmit mode is on.
     posixKeyboard.linuxKeypad(traits.linuxConsole);
+    posixKeyboard.utf8Input(traits.utf8);
     AnsiDisplay display(terminal, traits, keysFromTerminal ? &posixKeyboard : nullptr);
     ContinuingKeyboard keyboard(posixKeyboard, terminal, display);
     TerminalOutputHost host(posixHost, display);

@@ -181,6 +181,10 @@ bool PosixTerminal::enterRawMode() {
     record.armed = true;
     if (setModes(descriptor, modes, TCSANOW) != 0) return false;
     raw = true;
+    int waiting = 0;
+    typedBeforeRaw = ioctl(descriptor, FIONREAD, &waiting) == 0 && waiting > 0
+                         ? static_cast<std::size_t>(waiting)
+                         : 0;
     return true;
 }
 
@@ -188,7 +192,14 @@ bool PosixTerminal::addsCarriageReturns() const {
     return haveModes && (record.found.c_oflag & OPOST) != 0 && (record.found.c_oflag & ONLCR) != 0;
 }
 
+std::size_t PosixTerminal::takeTypedBeforeRawMode(std::size_t count) {
+    const std::size_t taken = std::min(count, typedBeforeRaw);
+    typedBeforeRaw -= taken;
+    return taken;
+}
+
 void PosixTerminal::discardInput() {
+    typedBeforeRaw = 0;
     if (!gone) tcflush(descriptor, TCIFLUSH);
 }
 

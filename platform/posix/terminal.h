@@ -43,6 +43,10 @@ public:
     // Whether the terminal, as found, turns each LF written into CR LF itself (OPOST, ONLCR).
     bool addsCarriageReturns() const;
 
+    // Of the next count bytes read, how many were typed before the raw mode began (in the
+    // terminal's own line mode, which turns Enter into LF); they are counted off.
+    std::size_t takeTypedBeforeRawMode(std::size_t count);
+
     // Drops what the terminal holds unread.
     void discardInput();
 
@@ -67,6 +71,7 @@ private:
     bool haveModes = false;  // the terminal's modes could be read at start
     bool raw = false;
     bool gone = false;
+    std::size_t typedBeforeRaw = 0;  // bytes still unread that the line mode took
 };
 
 // The restore of the open terminal, for signal handlers: only write(2), tcsetattr and signal
