@@ -191,6 +191,7 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
     struct Step {
         std::vector<std::string> keys;  // sent once the run waits for input
         std::string then;               // what shows after them (nothing to wait for when empty)
+        int signal = 0;                 // sent instead of keys, when not 0
     };
     struct Case {
         const char* name;
@@ -224,6 +225,12 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
          1,
          "          Gradi .....\nInput past end of file in module GEOTIME1 at address "
          "1F3A:00AE\n\nHit any key to return to system\n$"},
+        // The end prompt reads its key in the terminal's character mode: a signal there puts the
+        // line mode back.
+        {"SIGTERM at the end prompt",
+         {{{"C-c"}, endPrompt}, {{}, "", SIGTERM}},
+         128 + SIGTERM,
+         "Hit any key to return to system"},
         {"the suspend key, then fg", with({{{"C-z"}, "Stopped"}, {{"fg", "Enter"}, ""}}), 0,
          "1 Ore    0 Min.   0 Sec."},
     };
@@ -238,7 +245,11 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
         ASSERT_TRUE(t.waitForText(degreesPrompt));
         for (const Step& step : c.steps) {
             ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid)) << t.capture();
-            t.sendKeys(step.keys);
+            if (step.signal != 0) {
+                kill(*pid, step.signal);
+            } else {
+                t.sendKeys(step.keys);
+            }
             if (!step.then.empty()) {
                 ASSERT_TRUE(t.waitForText(step.then)) << t.capture();
             }
