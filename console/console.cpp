@@ -14,7 +14,7 @@ Console::Console(platform::Display& d, platform::Keyboard& k, platform::Host& h,
       host(h),
       run(r),
       screen_(d, h, r),
-      keys(k, h, r),
+      keys(k, h),
       editor(screen_, keys, h, r) {}
 
 void Console::restoreConsole() {
@@ -53,7 +53,9 @@ void Console::writeStraight(std::string_view bytes) {
         straightSeries = true;
         straightRow = screen_.cursorRow();
         straightColumn = screen_.cursorColumn();
-        if (!run.outputRedirected) display.prepareDirectOutput(straightRow, straightColumn);
+        if (!screen_.redirection().textAsStream()) {
+            display.prepareDirectOutput(straightRow, straightColumn);
+        }
     }
     host.writeOutput(bytes);
     for (std::size_t at = 0; at < bytes.size(); ++at) {
@@ -68,14 +70,10 @@ void Console::writeStraight(std::string_view bytes) {
     }
 }
 
-platform::KeyPress Console::readKeyNoEcho() {
-    const int row = straightSeries ? straightRow : screen_.cursorRow();
-    const int column = straightSeries ? straightColumn : screen_.cursorColumn();
-    display.showCursor(row, column, screen_.startCursorShape());
+void Console::waitForAnyKey() {
+    screen_.hideCursor();
     display.flush();
-    const platform::KeyPress key = keyboard.readKey();
-    display.hideCursor();
-    return key;
+    keyboard.waitForAnyKey();
 }
 
 }  // namespace console

@@ -336,6 +336,7 @@ void AnsiDisplay::redraw() {
     }
     const bool wasHidden = cursorHidden;
     const std::optional<CellPosition> wasShownAt = shownAt;
+    const std::optional<CellPosition> straightEnd = directEnd;
     // The terminal was put back as it was found: nothing of the run's modes is in force.
     modesSent = false;
     regionSet = false;
@@ -348,7 +349,12 @@ void AnsiDisplay::redraw() {
     hideCursor();
     beginDrawing();
     for (int row = 1; row <= visibleRows(); ++row) drawRowFromCells(row);
-    if (!wasHidden && wasShownAt) showCursor(wasShownAt->row, wasShownAt->column, shownShape);
+    if (!wasHidden && wasShownAt) {
+        showCursor(wasShownAt->row, wasShownAt->column, shownShape);
+    } else if (straightEnd) {
+        // The bytes written straight go on where they ended, as they would have without the stop.
+        prepareDirectOutput(straightEnd->row, straightEnd->column);
+    }
     flush();
 }
 

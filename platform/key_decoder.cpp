@@ -94,6 +94,8 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<TerminalInput>& out) {
         emitKey(KeyPress::typed(pc::backspaceCharacter), out);
     } else if (byte < 0x80) {
         emitKey(KeyPress::typed(byte), out);  // controls (8 included) and printable ASCII
+    } else if (!utf8On) {
+        emitKey(KeyPress::typed(byte), out);
     } else {
         startUtf8(byte, false);
     }
@@ -122,6 +124,8 @@ void KeyDecoder::escape(std::uint8_t byte, std::vector<TerminalInput>& out) {
         emitKey(KeyPress::typed(pc::escCharacter), out);
         state = State::ground;
         ground(byte, out);
+    } else if (!utf8On) {
+        state = State::ground;
     } else {
         startUtf8(byte, true);
     }
