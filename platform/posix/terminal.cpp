@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/write_all.h"
+
 namespace platform {
 namespace {
 
@@ -60,20 +62,6 @@ public:
 private:
     sigset_t saved{};
 };
-
-// Whole write, surviving partial writes and interruptions; false on any failure.
-bool writeAll(int fd, const char* bytes, std::size_t length) noexcept {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 int setModes(int fd, const termios& modes, int when) noexcept {
     const TtouBlocked blocked;
