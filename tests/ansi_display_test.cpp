@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
         askedTimeout = timeout;
         return answer;
     }
+    platform::FoundModes modes;
+    platform::FoundModes modesFound() override { return modes; }
 };
 
 // The text between the control sequences: CSI sequences and two-byte ESC ones dropped.
@@ -191,19 +194,50 @@ TEST(AnsiDisplayTest, scrolledInRowWrittenAsSpacesWithoutBackgroundErase) {
     EXPECT_EQ(s.drawn(), runModes + "\x1b[1;4r\x1b[4;1H\x1b[0;93;40m\n" + std::string(40, ' '));
 }
 
-TEST(AnsiDisplayTest, regionSentAgainAfterAResize) {
+TEST(AnsiDisplayTest, resizeDrawsEverythingAgainFittedToTheTerminal) {
     Screen s({40, 5});
+    s.display.putRun(1, 1, "top", 14);
     s.display.scrollUp(1, 4, 7);
-    s.drawn();
-    s.link.resizePending = true;
-    s.link.terminalSize = CellSize{40, 6};
-    s.display.scrollUp(1, 4, 7);
-    EXPECT_EQ(s.drawn(), "\x1b[1;4r\x1b[4;1H\n");
-    // A resize noticed at a flush puts the region back and the visible cursor where it was.
+    s.display.putRun(5, 1, "keys", 7);
     s.display.showCursor(2, 3, platform::underlineCursor);
     s.drawn();
+    // Smaller: the rows and columns that fit, the region cut short, the cursor where it belongs.
     s.link.resizePending = true;
-    EXPECT_EQ(s.drawn(), "\x1b[1;4r\x1b[2;3H");
+    s.link.terminalSize = CellSize{30, 3};
+    const std::string blank30(30, ' ');
+    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;3r" + blank30 + "\x1b[2;1H" + blank30 + "\x1b[3;1H" +
+                             blank30 + "\x1b[2;3H\x1b[?25h");
+    // Back to a larger size: everything shows again, the rest of the terminal erased.
+    s.link.resizePending = true;
+    s.link.terminalSize = CellSize{50, 6};
+    const std::string blank40(40, ' ');
+    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;4r" + blank40 + "\x1b[K\x1b[2;1H" + blank40 +
+                             "\x1b[K\x1b[3;1H" + blank40 + "\x1b[K\x1b[4;1H" + blank40 +
+                             "\x1b[K\x1b[5;1Hkeys" + std::string(36, ' ') +
+                             "\x1b[K\x1b[6;1H\x1b[J\x1b[2;3H\x1b[?25h");
+}
+
+TEST(AnsiDisplayTest, manyResizesBeforeAFlushDrawOnceAndDownToOneCell) {
+    Screen s({80, 25});
+    s.display.putRun(10, 20, "text", 14);
+    s.display.scrollUp(1, 24, 7);
+    s.display.showCursor(24, 81, platform::underlineCursor);
+    s.drawn();
+    for (const CellSize size : {CellSize{1, 1}, CellSize{2, 1}, CellSize{1, 3}, CellSize{1, 1}}) {
+        s.link.resizePending = true;
+        s.link.terminalSize = size;
+        s.display.scrollUp(1, 24, 7);
+        s.display.putRun(24, 1, "y", 14);
+        const std::string out = s.drawn();
+        EXPECT_EQ(out.find("\x1b[1;1r"), std::string::npos);  // no region of one row
+        EXPECT_LE(out.size(), 120u) << size.columns << "x" << size.rows;
+    }
+    s.link.terminalSize = CellSize{80, 25};
+    s.link.resizePending = true;
+    const std::string out = s.drawn();
+    EXPECT_EQ(std::count(out.begin(), out.end(), 'y'), 4);  // one row each, drawn once
+    EXPECT_NE(out.find("text"), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 14), "\x1b[24;80H\x1b[?25h");
 }
 
 TEST(AnsiDisplayTest, cellsBeyondTheTerminalAreClipped) {
@@ -216,9 +250,9 @@ TEST(AnsiDisplayTest, cellsBeyondTheTerminalAreClipped) {
     // the row below the terminal's last one in from the copy of the cells.
     Screen low({80, 25});
     low.display.putRun(21, 1, "row21", 7);
-    low.drawn();
-    low.link.resizePending = true;
     low.link.terminalSize = CellSize{80, 20};
+    low.link.resizePending = true;
+    low.drawn();
     low.display.putRun(22, 1, "never", 7);
     low.display.scrollUp(1, 24, 7);
     EXPECT_EQ(low.drawn(), "\x1b[1;20r\x1b[20;1H\nrow21" + std::string(75, ' '));
@@ -336,7 +370,9 @@ TEST(AnsiDisplayTest, queryTakesSizeAndPositionAndDrawsNothing) {
         EXPECT_EQ(state->cursorRow, std::min(7, c.rows));
         EXPECT_EQ(state->cursorColumn, 12);
         EXPECT_EQ(state->cursorShape, AnsiDisplay::startShape);
-        EXPECT_EQ(link.all(), runModes + "\x1b[6n\x1b[c");
+        // The modes and the cursor style as found are asked before the run changes them.
+        EXPECT_EQ(link.all(), "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p\x1bP$q q\x1b\\" + runModes +
+                                  "\x1b[6n\x1b[c");
         EXPECT_EQ(reporter.askedTimeout, AnsiDisplay::reportTimeout);
         EXPECT_TRUE(reporter.prepared);
     }
@@ -366,8 +402,9 @@ TEST(AnsiDisplayTest, reportedPositionSavesTheFirstPlacement) {
     link.fresh();
     display.prepareDirectOutput(4, 9);
     EXPECT_EQ(link.fresh(), "\x1b[?7h");  // autowrap for the bytes written straight
+    // A series goes on where the bytes written straight left the cursor.
     display.prepareDirectOutput(5, 1);
-    EXPECT_EQ(link.fresh(), "\x1b[5;1H");
+    EXPECT_EQ(link.fresh(), "");
 }
 
 TEST(AnsiDisplayTest, everythingGoesOutInOneWritePerFlush) {
@@ -404,7 +441,7 @@ TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
     s.display.showCursor(12, 7, platform::lowerHalfCursor);
     s.display.flush();
     // A cursor in the middle of a row goes on to the start of the next one.
-    const std::string expected = "\x1b[0m\x1b[12;7H\r\n\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h";
+    const std::string expected = "\x1b[0m\x1b[12;7H\r\n\x1b[?7h\x1b[?1l\x1b>\x1b[?25h\x1b[0 q";
     EXPECT_EQ(s.display.restoreBytes(), expected);
     EXPECT_EQ(s.link.kept, expected);
     s.display.showCursor(12, 7, AnsiDisplay::startShape);
@@ -478,8 +515,8 @@ TEST(AnsiDisplayTest, traitsComeFromTermColortermAndLocale) {
         const auto traits = TerminalTraits::fromEnvironment(c.term, c.colorTerm, true);
         const char* name = c.term ? c.term : "(unset)";
         EXPECT_EQ(traits.trueColour, c.trueColour) << name;
-        EXPECT_EQ(traits.backgroundColourErase, c.erase) << name;
-        EXPECT_EQ(traits.shapes, c.shapes) << name;
+        EXPECT_EQ(traits.capabilities.backgroundColourErase, c.erase) << name;
+        EXPECT_EQ(traits.capabilities.shapes, c.shapes) << name;
         EXPECT_TRUE(traits.utf8);
         EXPECT_EQ(traits.linuxConsole, c.shapes == CursorShapeControl::linuxVt) << name;
     }

@@ -24,9 +24,10 @@ namespace {
 constexpr std::uint16_t divisionByZero = 11;
 constexpr std::uint8_t integerDivideBy0 = 3;  // R6003
 
-// After a stop and a continue the terminal is the run's again and shows the screen as it was.
-// The keyboard asks at every wait cut short by a signal; this keyboard asks also before each
-// wait, for a continue that came while the program was busy.
+// After a stop and a continue the terminal is the run's again and shows the screen as it was;
+// after a resize the screen is drawn again at once, fitted to the new size. The keyboard asks at
+// every wait cut short by a signal (a resize wakes it too); this keyboard asks also before each
+// wait, for a continue or a resize that came while the program was busy.
 class ContinuingKeyboard final : public Keyboard {
 public:
     ContinuingKeyboard(PosixKeyboard& keys, PosixTerminal& terminal, AnsiDisplay& display)
@@ -48,40 +49,18 @@ public:
     void discardPending() override { keys.discardPending(); }
 
     void takeContinue() {
-        if (terminal.isGone() || !platform::takeContinue(terminal.fd())) return;
-        terminal.resume();
-        display.redraw();
+        if (terminal.isGone()) return;
+        if (platform::takeContinue(terminal.fd())) {
+            terminal.resume();
+            display.redraw();
+        }
+        if (terminal.resizePending()) display.flush();  // draws everything again, fitted
     }
 
 private:
     PosixKeyboard& keys;
     PosixTerminal& terminal;
     AnsiDisplay& display;
-};
-
-// Standard output, and what of it goes to the terminal kept in the display's copy of the cells:
-// the report, "*Break*" and the end prompt, so that a redraw shows them.
-class TerminalOutputHost final : public Host {
-public:
-    TerminalOutputHost(PosixHost& host, AnsiDisplay& display)
-        : host(host), display(display), outputIsTerminal(host.outputIsConsole()) {}
-
-    bool inputIsConsole() override { return host.inputIsConsole(); }
-    bool outputIsConsole() override { return outputIsTerminal; }
-    void writeOutput(std::string_view bytes) override {
-        host.writeOutput(bytes);
-        if (outputIsTerminal) display.keepDirectOutput(bytes);
-    }
-    int readInputByte() override { return host.readInputByte(); }
-    std::optional<std::string> environment(const char* name) override {
-        return host.environment(name);
-    }
-    void pause(int milliseconds) override { host.pause(milliseconds); }
-
-private:
-    PosixHost& host;
-    AnsiDisplay& display;
-    bool outputIsTerminal;
 };
 
 // Start-up step 6 on this host: an integer fault cannot happen (the program does no integer
@@ -102,13 +81,12 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::
     posixKeyboard.linuxKeypad(traits.linuxConsole);
     AnsiDisplay display(terminal, traits, keysFromTerminal ? &posixKeyboard : nullptr);
     ContinuingKeyboard keyboard(posixKeyboard, terminal, display);
-    TerminalOutputHost host(posixHost, display);
     // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as keys from here on.
     if (keysFromTerminal) terminal.enterRawMode();
     int status;
     try {
         status = runtime::startProgram(
-            {display, keyboard, host, takeOverFaults, releaseProcessorFaults, seam});
+            {display, keyboard, posixHost, takeOverFaults, releaseProcessorFaults, seam});
     } catch (...) {
         // A fault of the program itself: the terminal is put back all the same.
         display.flush();
