@@ -119,6 +119,31 @@ TEST(AnsiDisplayTest, sixteenColoursMapToAnsiOnAnExplicitBlack) {
     }
 }
 
+TEST(AnsiDisplayTest, sgrChangeSendsOnlyWhatDiffers) {
+    struct Case {
+        std::optional<std::uint8_t> from;
+        std::uint8_t to;
+        bool trueColour;
+        const char* sgr;
+    };
+    const Case cases[] = {
+        {std::nullopt, 7, false, "\x1b[0;37;40m"},
+        {std::nullopt, 0x9E, false, "\x1b[0;93;44;5m"},
+        {7, 7, false, ""},
+        {7, 14, false, "\x1b[93m"},
+        {14, 0x1E, false, "\x1b[44m"},
+        {7, 0x87, false, "\x1b[5m"},
+        {0x87, 0x17, false, "\x1b[44;25m"},
+        {0x87, 0x78, false, "\x1b[90;47;25m"},
+        {7, 0x0F, true, "\x1b[38;2;255;255;255m"},
+        {std::nullopt, 0x10, true, "\x1b[0;38;2;0;0;0;48;2;0;0;170m"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::sgrChange(c.from, c.to, c.trueColour), c.sgr)
+            << (c.from ? int(*c.from) : -1) << " to " << int(c.to);
+    }
+}
+
 TEST(AnsiDisplayTest, trueColourUsesTheStandardValues) {
     Screen s({80, 25}, TerminalTraits::fromEnvironment("xterm-256color", "truecolor", true));
     s.display.putRun(1, 1, "A", 14);
@@ -452,6 +477,72 @@ TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
     s.display.showCursor(12, 1, AnsiDisplay::startShape);
     s.display.flush();
     EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[r\x1b[12;1H\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
+}
+
+// The end puts back the modes the terminal reported at start; where it did not answer, the
+// terminal's own reset strings.
+TEST(AnsiDisplayTest, restorePutsBackTheModesFoundOrTheResetStrings) {
+    TerminalTraits xtermEntry = xtermTraits();
+    xtermEntry.capabilities.cursorNormal = "\x1b[?12l\x1b[?25h";
+    xtermEntry.capabilities.shapeReset = "\x1b[2 q";
+    TerminalTraits keypadOnly = xtermTraits();
+    keypadOnly.capabilities.keypadOff = "\x1b>";
+    keypadOnly.capabilities.shapes = CursorShapeControl::none;
+    struct Case {
+        const char* name;
+        TerminalTraits traits;
+        platform::FoundModes found;
+        const char* modes;  // the end's bytes after the cursor's placement
+    };
+    const Case cases[] = {
+        {"nothing answered", xtermEntry, {}, "\x1b[?7h\x1b[?1l\x1b>\x1b[?12l\x1b[?25h\x1b[2 q"},
+        {"all answered",
+         xtermEntry,
+         {false, true, true, true, 6},
+         "\x1b[?7l\x1b[?1h\x1b=\x1b[?25h\x1b[6 q"},
+        {"cursor hidden at start",
+         xtermEntry,
+         {true, false, false, false, 1},
+         "\x1b[?7h\x1b[?1l\x1b>\x1b[?25l\x1b[1 q"},
+        {"keypad not answered",
+         xtermEntry,
+         {true, true, std::nullopt, std::nullopt, std::nullopt},
+         "\x1b[?7h\x1b[?1l\x1b>\x1b[?1h\x1b[?12l\x1b[?25h\x1b[2 q"},
+        {"no shapes, keypad alone", keypadOnly, {}, "\x1b[?7h\x1b>\x1b[?25h"},
+    };
+    for (const Case& c : cases) {
+        RecordingLink link;
+        FixedReporter reporter;
+        reporter.answer = CellPosition{1, 1};
+        reporter.modes = c.found;
+        AnsiDisplay display(link, c.traits, &reporter);
+        display.query();
+        display.hideCursor();
+        display.putRun(1, 1, "x", 7);
+        display.showCursor(2, 1, platform::underlineCursor);
+        display.flush();
+        EXPECT_EQ(link.kept, std::string("\x1b[0m\x1b[2;1H") + c.modes) << c.name;
+    }
+}
+
+TEST(AnsiDisplayTest, theModesAreNotAskedOnTheLinuxConsoleNorTheStyleWithoutDecscusr) {
+    struct Case {
+        const char* term;
+        const char* questions;
+    };
+    const Case cases[] = {
+        {"linux", ""},
+        {"screen", "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p"},
+        {"xterm", "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p\x1bP$q q\x1b\\"},
+    };
+    for (const Case& c : cases) {
+        RecordingLink link;
+        FixedReporter reporter;
+        AnsiDisplay display(link, TerminalTraits::fromEnvironment(c.term, nullptr, true),
+                            &reporter);
+        display.query();
+        EXPECT_EQ(link.all(), c.questions + runModes + "\x1b[6n\x1b[c") << c.term;
+    }
 }
 
 TEST(AnsiDisplayTest, bytesWrittenStraightFindTheWholeScreenScrolling) {

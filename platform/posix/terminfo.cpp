@@ -74,8 +74,7 @@ std::optional<TerminalCapabilities> terminfoCapabilities(const char* term,
 
 #else
 
-std::optional<TerminalCapabilities> terminfoCapabilities(const char*,
-                                                         const TerminalCapabilities&) {
+std::optional<TerminalCapabilities> terminfoCapabilities(const char*, const TerminalCapabilities&) {
     return std::nullopt;
 }
 
