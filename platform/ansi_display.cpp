@@ -22,7 +22,7 @@
 //   CSI ? 7 l / h   *  autowrap off for the run / on for the bytes written straight (rmam, smam)
 //   CSI ? 1 h ESC = *  keypad transmit on for the run (smkx); at the end the modes found
 //                      (CSI ? 1 h / l, ESC = / >), or * rmkx where the terminal did not say
-//   CSI ? Pm $ p       the modes found at start (DECRQM): 7, 1, 66, 25; not on the Linux console
+//   CSI ? Pm $ p       the modes found at start (DECRQM): 7, 1, 66, 25, and
 //   DCS $ q SP q ST    the cursor style found at start (DECRQSS), where DECSCUSR is used
 //   CSI 6 n, CSI c     cursor position and device attributes queries, once at start
 //   BEL                the bell
@@ -165,12 +165,12 @@ std::optional<DisplayState> AnsiDisplay::query() {
     state.cursorShape = startShape;
     if (reporter && !gone) {
         reporter->prepareForReport();
-        // The modes as found, asked before the run changes them, so that the end puts back these
-        // rather than defaults. A terminal ignores a question it does not know; the Linux console
-        // would print some of them.
-        if (!traits.linuxConsole) pending += "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p";
+        // The modes and the cursor style as found, asked before the run changes them, so that
+        // the end puts back these rather than defaults. Only the terminals with DECSCUSR, of the
+        // xterm family, are asked: the Linux console would print some of the questions, and
+        // older parsers (screen's) may.
         if (traits.capabilities.shapes == CursorShapeControl::decscusr) {
-            pending += "\x1bP$q q\x1b\\";
+            pending += "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p\x1bP$q q\x1b\\";
         }
         sendModes();
         // The device attributes come back from every terminal, and last, so their answer ends

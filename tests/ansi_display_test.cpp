@@ -525,14 +525,14 @@ TEST(AnsiDisplayTest, restorePutsBackTheModesFoundOrTheResetStrings) {
     }
 }
 
-TEST(AnsiDisplayTest, theModesAreNotAskedOnTheLinuxConsoleNorTheStyleWithoutDecscusr) {
+TEST(AnsiDisplayTest, theModesAreAskedOnlyWhereTheCursorStyleIsDecscusr) {
     struct Case {
         const char* term;
         const char* questions;
     };
     const Case cases[] = {
         {"linux", ""},
-        {"screen", "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p"},
+        {"screen", ""},
         {"xterm", "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p\x1bP$q q\x1b\\"},
     };
     for (const Case& c : cases) {
