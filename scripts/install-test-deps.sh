@@ -3,7 +3,7 @@
 # one line to run.
 set -euo pipefail
 packages=(cmake g++ libgtest-dev libbenchmark-dev libvterm-dev libfast-float-dev
-          g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file
+          g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file tmux
           libncurses-dev)
 missing=()
 for p in "${packages[@]}"; do
