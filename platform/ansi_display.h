@@ -59,8 +59,9 @@ public:
     virtual void prepareForReport() = 0;
     // The position in the report, or empty when the device attributes (or the timeout) came first.
     virtual std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) = 0;
-    // The mode reports that came before the device attributes in the last awaitCursorReport.
-    virtual FoundModes modesFound() = 0;
+    // The mode reports that came before the device attributes in the last awaitCursorReport;
+    // none where the reporter reads no such reports.
+    virtual FoundModes modesFound() { return {}; }
 };
 
 // The SGR sequence that takes the terminal's colours from attribute `from` to `to`: only the
