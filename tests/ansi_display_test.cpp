@@ -599,6 +599,8 @@ TEST(AnsiDisplayTest, traitsComeFromTermColortermAndLocale) {
         {"linux", "", false, true, CursorShapeControl::linuxVt},
         {"foot", nullptr, false, true, CursorShapeControl::decscusr},
         {"rxvt-unicode", "256", false, true, CursorShapeControl::none},
+        {"st-256color", nullptr, false, true, CursorShapeControl::decscusr},
+        {"stterm", nullptr, false, true, CursorShapeControl::none},
         {nullptr, nullptr, false, false, CursorShapeControl::none},
         {"dumb", nullptr, false, false, CursorShapeControl::none},
     };
