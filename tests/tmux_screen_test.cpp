@@ -121,3 +121,34 @@ TEST_F(TmuxScreenTest, aResizeAtAnyPromptLosesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under each common TERM inside tmux (which answers none of the questions about the modes): the
+// entry's reset strings put tmux's modes back as they were, and nothing of the questions shows.
+TEST_F(TmuxScreenTest, everyCommonTermGetsTheModesBack) {
+    for (const char* term : {"tmux-256color", "xterm-256color", "screen", "linux", "vt100"}) {
+        SCOPED_TRACE(term);
+        tmux_harness::Options options;
+        options.environment = {std::string("TERM=") + term, "LANG=C.UTF-8"};
+        Tmux t(options);
+        const auto found = t.modes();
+        t.command(t.recorded(program));
+        const auto pid = t.recordedPid();
+        ASSERT_TRUE(pid);
+        ASSERT_TRUE(t.waitForText(degreesPrompt));
+        ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
+        for (int row = 1; row <= 4; ++row) EXPECT_EQ(t.row(row), "") << row;
+        t.sendKeys({"15", "Enter", "0", "Enter", "0", "Enter"});
+        ASSERT_TRUE(t.waitForText("finish"));
+        ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
+        t.sendKeys({"Enter"});
+        EXPECT_EQ(t.recordedStatus(), 0) << t.capture();
+        ASSERT_TRUE(t.waitForPrompt()) << t.capture();
+        EXPECT_EQ(t.modes(), found);
+        EXPECT_TRUE(t.sttyUnchanged());
+        EXPECT_EQ(t.row(17), resultLine);
+    }
+}
+
+}  // namespace
