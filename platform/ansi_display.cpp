@@ -288,17 +288,23 @@ void AnsiDisplay::loadPalette() {}
 
 void AnsiDisplay::prepareDirectOutput(int row, int column) {
     checkResize();
-    if (direct && !resized) {
-        // The bytes go on where the last ones left the cursor.
-        flush();
-        return;
-    }
-    const std::optional<CellPosition> goOn =
-        direct ? std::optional<CellPosition>(direct->at) : std::nullopt;
     if (resized) {
         resized = false;
         if (drawn) drawAll();
     }
+    if (direct) {
+        // A series goes on where the last bytes left the cursor, wrapping as they did.
+        wrapStraight();
+    } else {
+        startDirect(clipped(CellPosition{row, column}));
+    }
+    flush();
+    // The bytes that follow move the terminal cursor where this display cannot follow it.
+    sent.cursor.reset();
+    shownAt.reset();
+}
+
+void AnsiDisplay::startDirect(CellPosition at) {
     if (sent.region) {
         // Bytes written straight scroll the whole terminal at its last row, as on a terminal
         // left alone; the scroll region comes back with the next scroll.
@@ -307,20 +313,19 @@ void AnsiDisplay::prepareDirectOutput(int row, int column) {
         sent.regionValid = false;
         sent.cursor = CellPosition{1, 1};
     }
-    const CellPosition at = clipped(goOn.value_or(CellPosition{row, column}));
     moveTo(at.row, at.column);
     finalCursor = at;
+    wrapStraight();
+    direct = Direct{at, false};
+    directEnd = at;
+}
+
+void AnsiDisplay::wrapStraight() {
     if (sent.modes && !sent.wrapsStraight) {
         // They wrap at the right edge as on a terminal left alone: none of their text is lost.
         pending += traits.capabilities.autowrapOn;
         sent.wrapsStraight = true;
     }
-    flush();
-    // The bytes that follow move the terminal cursor where this display cannot follow it.
-    sent.cursor.reset();
-    shownAt.reset();
-    direct = Direct{at, false};
-    directEnd = at;
 }
 
 void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
@@ -430,7 +435,13 @@ void AnsiDisplay::drawAll() {
         moveTo(rows + 1, 1);
         pending += "\x1b[J";
     }
-    if (showAgain) showCursor(showAgain->row, showAgain->column, shownShape);
+    if (showAgain) {
+        showCursor(showAgain->row, showAgain->column, shownShape);
+    } else if (directEnd) {
+        // More bytes written straight may follow (after the end prompt): they go on where the
+        // last ones ended, as they would have without the drawing.
+        startDirect(clipped(*directEnd));
+    }
 }
 
 std::string AnsiDisplay::restoreBytes() const {

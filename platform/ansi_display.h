@@ -137,6 +137,8 @@ private:
     void sendModes();
     void checkResize();
     void drawAll();
+    void startDirect(CellPosition at);
+    void wrapStraight();
     void setRegion(int top, int bottom);
     void moveTo(int row, int column);
     void useAttribute(std::uint8_t attribute);

@@ -458,6 +458,22 @@ TEST(AnsiDisplayTest, directOutputFlushesAndPlacesTheCursor) {
     EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[3;10Hx");
 }
 
+TEST(AnsiDisplayTest, bytesWrittenStraightGoOnWhereTheyEndedAfterAResize) {
+    Screen s({80, 25});
+    s.display.putRun(3, 1, "12", 14);
+    s.display.prepareDirectOutput(3, 3);
+    s.display.keepDirectOutput("*Break*\r\nHit");
+    s.link.fresh();
+    // The end prompt waits with the cursor hidden; the window is resized meanwhile.
+    s.link.resizePending = true;
+    s.display.prepareDirectOutput(4, 1);
+    const std::string out = s.link.fresh();
+    EXPECT_NE(out.find("\x1b[3;1H\x1b[93m12*Break*"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[4;1H\x1b[93mHit"), std::string::npos);
+    // Behind them, with autowrap on for them again.
+    EXPECT_EQ(out.substr(out.size() - 11), "\x1b[4;4H\x1b[?7h");
+}
+
 TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
     Screen s({80, 25});
     EXPECT_EQ(s.display.restoreBytes(), "");
