@@ -12,7 +12,7 @@ Console::Console(platform::Display& d, platform::Keyboard& k, platform::Host& h,
       host(h),
       run(r),
       screen_(d, h, r),
-      keys(k, h, r),
+      keys(k, h),
       editor(screen_, keys, h, r) {}
 
 void Console::restoreConsole() {
@@ -42,13 +42,13 @@ float Console::inputNumber(std::string_view prompt, const InputRequest& request)
 void Console::writeStraight(std::string_view bytes) {
     // The display sends what it gathered first, and follows the bytes on the terminal: where
     // they leave its cursor and what they show are its to know.
-    if (run.outputRedirected) {
+    if (screen_.redirection().textAsStream()) {
         display.flush();
     } else {
         display.prepareDirectOutput(screen_.cursorRow(), screen_.cursorColumn());
     }
     host.writeOutput(bytes);
-    if (!run.outputRedirected) display.keepDirectOutput(bytes);
+    if (!screen_.redirection().textAsStream()) display.keepDirectOutput(bytes);
     for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
         if (bytes[at] == '\r' && bytes[at + 1] == '\n') {
             screen_.followLineEnd();
@@ -57,13 +57,10 @@ void Console::writeStraight(std::string_view bytes) {
     }
 }
 
-platform::KeyPress Console::readKeyNoEcho() {
-    // Behind the last bytes written straight, where there were some since the last drawing.
-    display.showCursor(screen_.cursorRow(), screen_.cursorColumn(), screen_.startCursorShape());
+void Console::waitForAnyKey() {
+    screen_.hideCursor();
     display.flush();
-    const platform::KeyPress key = keyboard.readKey();
-    display.hideCursor();
-    return key;
+    keyboard.waitForAnyKey();
 }
 
 }  // namespace console

@@ -29,6 +29,11 @@ public:
     // Start-up: takes the screen's size and cursor; draws nothing. False when the display cannot
     // tell (the caller raises 0x9801).
     bool openConsole() { return screen_.openConsole(); }
+    // Once, after openConsole: where the text goes and the keys come from for the rest of the run.
+    void setRedirection(const Redirection& r) {
+        screen_.setRedirection(r);
+        keys.setRedirection(r);
+    }
     // End of the run: gives the terminal cursor back when the screen was used.
     void restoreConsole();
 
@@ -48,9 +53,8 @@ public:
     void discardKeys() { keyboard.discardPending(); }
     // The host's wait; keys typed meanwhile stay pending.
     void pause(int milliseconds) { host.pause(milliseconds); }
-    // Waits for one key, not echoed, with the cursor shown behind what writeStraight wrote last
-    // (the display knows where).
-    platform::KeyPress readKeyNoEcho();
+    // Waits for any key, not echoed, with the cursor hidden: what is drawn and written is seen.
+    void waitForAnyKey();
 
     int cursorRow() const { return screen_.cursorRow(); }
     int cursorColumn() const { return screen_.cursorColumn(); }

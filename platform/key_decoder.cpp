@@ -104,6 +104,8 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<TerminalInput>& out) {
         emitKey(KeyPress::typed(backspace), out);
     } else if (byte < 0x80) {
         emitKey(KeyPress::typed(byte), out);  // controls (8 included) and printable ASCII
+    } else if (!utf8On) {
+        emitKey(KeyPress::typed(byte), out);
     } else {
         startUtf8(byte, false);
     }
@@ -136,6 +138,8 @@ void KeyDecoder::escape(std::uint8_t byte, std::vector<TerminalInput>& out) {
         emitKey(KeyPress::typed(escKey), out);
         state = State::ground;
         ground(byte, out);
+    } else if (!utf8On) {
+        state = State::ground;
     } else {
         startUtf8(byte, true);
     }

@@ -31,7 +31,8 @@ struct TerminalInput {
 // - Printable ASCII as itself; control bytes 1 to 31 as their characters (Enter CR is 13, LF
 //   stays 10, Ctrl-C is 3); Backspace 127 and 8 both as 8; byte 0 (Ctrl-2, Ctrl-Space) as the
 //   extended code 3.
-// - UTF-8 characters as their code page 437 codes (alpha is 224). A character that the code
+// - UTF-8 characters (utf8Input) as their code page 437 codes (alpha is 224). A character that the
+// code
 //   page shows only as the glyph of a control code (the heart of code 3, the section sign of
 //   code 21) is dropped: typed, it would act as Ctrl-C or Ctrl-U. Characters without a code,
 //   and invalid UTF-8, are dropped; the byte that breaks a sequence starts afresh.
@@ -61,6 +62,10 @@ public:
     // While on, the keypad's SS3 l Q R S are the Linux console's + / * - rather than the comma
     // and F2 to F4 of other terminals (linuxKeypadSequences()). Off at start.
     void linuxKeypad(bool on) { linuxKeypadOn = on; }
+    // While on (at start), bytes above 127 are UTF-8; while off (a locale that is not UTF-8),
+    // each of them is the code of a typed character, 128 to 255. ESC and such a byte (Alt with
+    // it) is dropped whole either way.
+    void utf8Input(bool on) { utf8On = on; }
 
 private:
     enum class State : std::uint8_t {
@@ -91,6 +96,7 @@ private:
     State state = State::ground;
     bool reportsExpected = false;
     bool linuxKeypadOn = false;
+    bool utf8On = true;
 
     // The control sequence being gathered (CSI and SS3).
     static constexpr std::uint16_t maxParameter = 9999;  // larger values saturate

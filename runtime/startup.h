@@ -64,7 +64,8 @@ struct Platform {
 //  5. a host version below 2.10: start-up failure 0x9800;
 //  6. the processor's traps (Platform::takeOverTraps);
 //  7. openConsole: failing is start-up failure 0x9801;
-//  9. whether standard output and standard input are redirected;
+//  9. whether standard output and standard input are redirected, and whether the console is a
+//     line terminal (Host::consoleIsLineTerminal), told to the console once;
 // 10. Ctrl-C arrives as a key: the terminal's raw mode, which the caller enters;
 // 12. the module.
 // Steps 8 and 11 have nothing to set up here: the run's strings live in the free store, and its

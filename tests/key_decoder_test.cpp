@@ -552,6 +552,26 @@ TEST(KeyDecoder, hugeReportIsKeptInRange) {
 // ---------------------------------------------------------------------------------------------
 // UTF-8.
 
+// In a locale that is not UTF-8 each byte above 127 is the code of a typed character.
+TEST(KeyDecoder, bytesAboveAsciiAreTypedWithoutUtf8) {
+    struct Case {
+        std::string_view bytes;
+        std::vector<KeyPress> keys;
+    };
+    const Case cases[] = {
+        {"\xe9", {typed(0xe9)}},
+        {"\x80\xff", {typed(0x80), typed(0xff)}},
+        {"\xc3\xa9", {typed(0xc3), typed(0xa9)}},  // no longer one character
+        {"\x1b\xe9x", {typed('x')}},               // Alt with it: dropped
+        {"\x1b[2\xe9", {typed(0xe9)}},             // cuts a sequence short and stays
+    };
+    for (const Case& c : cases) {
+        KeyDecoder decoder;
+        decoder.utf8Input(false);
+        EXPECT_EQ(keysOf(decode(bytesOf(c.bytes), decoder)), c.keys) << show(bytesOf(c.bytes));
+    }
+}
+
 TEST(KeyDecoder, utf8CharactersBecomeTheirCodePageCodes) {
     struct Case {
         std::string_view bytes;

@@ -128,6 +128,9 @@ public:
                                  "set -g history-limit 100\n";
         std::ofstream(path("record.sh"))
             << "d=$(dirname \"$0\")\n"
+               // The terminal's interrupt key reaches this script too: it must go on to the
+               // record. A trap, unlike an ignored signal, leaves the command its default.
+               "trap : INT QUIT\n"
                "rm -f \"$d/pid\" \"$d/status\" \"$d/stty.before\" \"$d/stty.after\"\n"
                "stty -g > \"$d/stty.before\"\n"
                "sh -c 'echo $$ > \"$0\"; exec \"$@\"' \"$d/pid\" \"$@\"\n"
@@ -140,8 +143,8 @@ public:
             shell.append(" ").append(quoted(entry));
         shell.append(" bash --norc --noprofile --noediting -i");
         const CommandResult started =
-            tmux({"-f", config, "new-session", "-d", "-x", std::to_string(options.columns), "-y",
-                  std::to_string(options.rows), shell});
+            tmux({"-f", config, "new-session", "-d", "-c", directory, "-x",
+                  std::to_string(options.columns), "-y", std::to_string(options.rows), shell});
         if (started.status != 0) throw std::runtime_error("tmux new-session");
         if (!waitForPrompt()) throw std::runtime_error("no shell prompt in the tmux pane");
     }
@@ -171,6 +174,13 @@ public:
     }
     // Text typed as it is, byte for byte (no key names).
     void type(const std::string& text) const { tmux({"send-keys", "-t", target, "-l", text}); }
+    // Bytes as they are, given in hexadecimal ("e2 82 ac"): also what is no key and no text.
+    void sendBytes(const std::string& hex) const {
+        std::vector<std::string> arguments{"send-keys", "-t", target, "-H"};
+        std::istringstream bytes(hex);
+        for (std::string byte; bytes >> byte;) arguments.push_back(byte);
+        tmux(arguments);
+    }
     // A command line for the pane's shell, with Enter.
     void command(const std::string& line) const {
         type(line);
@@ -214,6 +224,11 @@ public:
         return {y + 1, x + 1};
     }
 
+    // From now on every byte written to the pane's terminal is also appended to dir()/name.
+    void recordOutput(const std::string& name) const {
+        tmux({"pipe-pane", "-t", target, "-o", "cat >> " + quoted(path(name))});
+    }
+
     // Changes the window's size; the pane's program gets SIGWINCH.
     void resize(int columns, int rows) {
         options.columns = columns;
@@ -232,8 +247,13 @@ public:
             std::this_thread::sleep_for(10ms);
         }
     }
+    // The pane's text with the rows that the terminal wrapped joined again.
+    std::string joinedText() const {
+        return tmux({"capture-pane", "-p", "-J", "-t", target}).output;
+    }
+    // Waits until text shows, also across a row that the terminal wrapped.
     bool waitForText(std::string_view text, std::chrono::milliseconds timeout = 10000ms) const {
-        return waitUntil([&] { return capture().find(text) != std::string::npos; }, timeout);
+        return waitUntil([&] { return joinedText().find(text) != std::string::npos; }, timeout);
     }
     // Whether the shell waits for a command: its prompt alone on the cursor's row.
     bool atPrompt() const {
@@ -252,8 +272,8 @@ public:
     // A command line that runs command (words for the shell) with its process id in dir()/pid,
     // the terminal's modes (stty -g) before and after it in dir()/stty.before and stty.after, and
     // its status as a shell shows it in dir()/status. A shell script of its own runs it, so that
-    // no end of the command (SIGINT included) cuts the record short; the files are written
-    // afresh.
+    // no end of the command (SIGINT included, also from the terminal's key) cuts the record
+    // short; the files are written afresh.
     std::string recorded(const std::string& command) const {
         return "sh " + quoted(path("record.sh")) + " " + command;
     }
@@ -272,14 +292,16 @@ public:
         }
         return std::stoi(fileText(path("status")));
     }
-    // Waits until process pid blocks waiting for input (poll, or a read of the terminal), as a
-    // program does when it waits for a key. Linux: the kernel's wait channel.
+    // Waits until process pid blocks waiting for input (poll, select, or a read of the
+    // terminal), as a program does when it waits for a key, or is stopped. Linux: the kernel's
+    // wait channel.
     static bool waitUntilWaitingForInput(pid_t pid, std::chrono::milliseconds timeout = 10000ms) {
         return waitUntil(
             [&] {
                 const std::string channel = fileText("/proc/" + std::to_string(pid) + "/wchan");
-                return channel.find("poll") != std::string::npos || channel == "wait_woken" ||
-                       channel == "n_tty_read";
+                return channel.find("poll") != std::string::npos ||
+                       channel.find("select") != std::string::npos || channel == "wait_woken" ||
+                       channel == "n_tty_read" || channel == "do_signal_stop";
             },
             timeout);
     }

@@ -51,6 +51,30 @@ KeyPress PosixKeyboard::readKey() {
     }
 }
 
+void PosixKeyboard::waitForAnyKey() {
+    for (;;) {
+        if (!typeAhead.empty()) {
+            typeAhead.pop_front();
+            return;
+        }
+        int timeout = -1;
+        if (decoder.pending()) {
+            if (escTimedOut()) {
+                pauseDecoder();
+                return;  // a sequence cut short is a key too
+            }
+            timeout = escWaitLeft();
+        }
+        const Wait wait = waitForBytes(timeout);
+        if (wait == Wait::timeout) {
+            pauseDecoder();
+            return;
+        }
+        // Bytes that are no key (a lone 0xff, a character without a code) end the wait too.
+        if (wait == Wait::bytes && typeAhead.empty() && !decoder.pending()) return;
+    }
+}
+
 bool PosixKeyboard::keyWaiting() {
     while (typeAhead.empty() && waitForBytes(0) == Wait::bytes) {
     }
@@ -116,6 +140,12 @@ PosixKeyboard::Wait PosixKeyboard::waitForBytes(int timeoutMs) {
         const ssize_t n = ::read(terminal.fd(), bytes, sizeof bytes);
         if (n > 0) {
             lastByte = Clock::now();
+            // Enter typed before raw mode went through the terminal's line mode, which turned its
+            // CR into LF: it is Enter all the same.
+            const std::size_t cooked = terminal.takeTypedBeforeRawMode(static_cast<std::size_t>(n));
+            for (std::size_t i = 0; i < cooked; ++i) {
+                if (bytes[i] == '\n') bytes[i] = '\r';
+            }
             for (ssize_t i = 0; i < n; ++i) decoder.feed(bytes[i], decoded);
             take(decoded);
             return Wait::bytes;

@@ -30,6 +30,8 @@ public:
     // runtime::ProgramEnd with EndKind::hangup after marking the terminal gone.
     KeyPress readKey() override;
     bool keyWaiting() override;
+    // Any byte ends the wait; a sequence begun ends it when complete or at the Esc timeout.
+    void waitForAnyKey() override;
     void discardPending() override;
 
     // Puts the terminal in raw mode if it is not yet.
@@ -41,6 +43,8 @@ public:
 
     // On the Linux console its keypad's SS3 l Q R S are + / * - (TerminalTraits::linuxConsole).
     void linuxKeypad(bool on) { decoder.linuxKeypad(on); }
+    // In a locale that is not UTF-8 the bytes above 127 are typed characters.
+    void utf8Input(bool on) { decoder.utf8Input(on); }
 
     // Called whenever a wait is cut short by a signal, before it goes on; the run's signal
     // handling hooks in here (redraw after a continue, say). It may throw to end the run.

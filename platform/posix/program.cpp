@@ -1,5 +1,8 @@
 #include "platform/posix/program.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "platform/posix/environment.h"
 #include "platform/posix/host.h"
 #include "platform/posix/keyboard.h"
+#include "platform/posix/line_terminal.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 #include "runtime/run_end.h"
@@ -46,6 +50,10 @@ public:
         takeContinue();
         return keys.keyWaiting();
     }
+    void waitForAnyKey() override {
+        takeContinue();
+        keys.waitForAnyKey();
+    }
     void discardPending() override { keys.discardPending(); }
 
     void takeContinue() {
@@ -73,12 +81,24 @@ void takeOverFaults(const runtime::RunState& run) {
                          "\r\n", runtime::statusError);
 }
 
+// Whole write, surviving partial writes and interruptions; a failure is ignored on purpose, since
+// nothing is left to report it to.
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
 int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::StartupSeam& seam) {
     PosixKeyboard posixKeyboard(terminal, PosixKeyboard::escDelayFrom(std::getenv("ESCDELAY")));
     const bool keysFromTerminal = posixHost.inputIsConsole();
     const TerminalTraits traits = terminalTraitsOfThisProcess();
     // The Linux console's keypad sends its own forms once keypad-transmit mode is on.
     posixKeyboard.linuxKeypad(traits.linuxConsole);
+    posixKeyboard.utf8Input(traits.utf8);
     AnsiDisplay display(terminal, traits, keysFromTerminal ? &posixKeyboard : nullptr);
     ContinuingKeyboard keyboard(posixKeyboard, terminal, display);
     // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as keys from here on.
@@ -98,6 +118,25 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::
     return status;
 }
 
+// On a terminal without a screen: nothing is drawn or asked, the dialogue is the text of the
+// output stream, and the terminal's own line mode reads the answers.
+int runOnLineTerminal(PosixTerminal& terminal, PosixHost& posixHost,
+                      const runtime::StartupSeam& seam) {
+    LineTerminalHost host(posixHost, terminal);
+    LineTerminalKeyboard keyboard(terminal);
+    NullDisplay display;
+    int status;
+    try {
+        status = runtime::startProgram(
+            {display, keyboard, host, takeOverFaults, releaseProcessorFaults, seam});
+    } catch (...) {
+        terminal.restore();
+        throw;
+    }
+    terminal.restore();
+    return status;
+}
+
 }  // namespace
 
 int runProgram(const runtime::StartupSeam& seam) {
@@ -106,9 +145,19 @@ int runProgram(const runtime::StartupSeam& seam) {
     const std::string early = runtime::fatalText(integerDivideBy0);
     catchProcessorFaults(early, nullptr, "", runtime::statusFatal);
     int status;
-    if (auto terminal = PosixTerminal::openControlling()) {
+    const char* cannotStop = nullptr;
+    auto terminal = PosixTerminal::openControlling(STDIN_FILENO, STDOUT_FILENO, &cannotStop);
+    if (cannotStop) {
+        const std::string why = std::string(
+                                    "geotime1: cannot wait for the terminal in the "
+                                    "background (") +
+                                cannotStop + "); running on without it\n";
+        writeAll(STDERR_FILENO, why);
+    }
+    if (terminal) {
         PosixHost host(terminal.get());
-        status = runOnTerminal(*terminal, host, seam);
+        status = isLineTerminal(std::getenv("TERM")) ? runOnLineTerminal(*terminal, host, seam)
+                                                     : runOnTerminal(*terminal, host, seam);
     } else {
         PosixHost host(nullptr);
         NullDisplay display;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/signals.h"
 #include "platform/posix/write_all.h"
 
 namespace platform {
@@ -105,13 +106,22 @@ void restoreTerminalFromSignal() noexcept {
     restoreRecorded();
 }
 
-std::unique_ptr<PosixTerminal> PosixTerminal::openControlling() {
+std::unique_ptr<PosixTerminal> PosixTerminal::openControlling(int inputFd, int outputFd,
+                                                              const char** cannotStop) {
+    *cannotStop = nullptr;
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    // A background run must neither draw nor be stopped by the terminal.
     if (tcgetpgrp(fd) != getpgrp()) {
-        ::close(fd);
-        return nullptr;
+        const bool keys = isTerminal(fd, inputFd);
+        // Nothing of the terminal is read or changed before the run is in the foreground: the
+        // modes found are those that the shell gives the job there.
+        if (keys || isTerminal(fd, outputFd)) {
+            *cannotStop = waitForForeground(fd, keys ? SIGTTIN : SIGTTOU);
+        }
+        if ((!keys && !isTerminal(fd, outputFd)) || *cannotStop) {
+            ::close(fd);
+            return nullptr;
+        }
     }
     return std::make_unique<PosixTerminal>(fd);
 }
@@ -167,17 +177,17 @@ bool PosixTerminal::resizePending() const {
     return resized.load() != 0;
 }
 
-bool PosixTerminal::isThisTerminal(int fd) const {
+bool PosixTerminal::isTerminal(int terminalFd, int fd) {
     if (!isatty(fd)) return false;
     struct stat mine {
     }, theirs{};
     // Opened through /dev/tty this terminal's own device number is that of /dev/tty; the session
     // whose controlling terminal a stream is tells then.
-    if (fstat(descriptor, &mine) == 0 && fstat(fd, &theirs) == 0 && S_ISCHR(theirs.st_mode) &&
+    if (fstat(terminalFd, &mine) == 0 && fstat(fd, &theirs) == 0 && S_ISCHR(theirs.st_mode) &&
         mine.st_rdev == theirs.st_rdev) {
         return true;
     }
-    const pid_t session = tcgetsid(descriptor);
+    const pid_t session = tcgetsid(terminalFd);
     return session != -1 && tcgetsid(fd) == session;
 }
 
@@ -194,10 +204,25 @@ bool PosixTerminal::enterRawMode() {
     record.armed = true;
     if (setModes(descriptor, modes, TCSANOW) != 0) return false;
     raw = true;
+    int waiting = 0;
+    typedBeforeRaw = ioctl(descriptor, FIONREAD, &waiting) == 0 && waiting > 0
+                         ? static_cast<std::size_t>(waiting)
+                         : 0;
     return true;
 }
 
+bool PosixTerminal::addsCarriageReturns() const {
+    return haveModes && (record.found.c_oflag & OPOST) != 0 && (record.found.c_oflag & ONLCR) != 0;
+}
+
+std::size_t PosixTerminal::takeTypedBeforeRawMode(std::size_t count) {
+    const std::size_t taken = std::min(count, typedBeforeRaw);
+    typedBeforeRaw -= taken;
+    return taken;
+}
+
 void PosixTerminal::discardInput() {
+    typedBeforeRaw = 0;
     if (!gone) tcflush(descriptor, TCIFLUSH);
 }
 
