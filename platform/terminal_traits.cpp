@@ -22,6 +22,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 TerminalCapabilities TerminalCapabilities::builtIn(const char* term) {
     const std::string_view name = term ? term : "";
     TerminalCapabilities caps;
+    caps.cursorAddressing = name != "dumb";
     // These erase with the default background, whatever colour is set; so does an unknown one.
     caps.backgroundColourErase =
         !(name.empty() || name == "dumb" || startsWith(name, "screen") ||

@@ -628,6 +628,8 @@ TEST(AnsiDisplayTest, traitsComeFromTermColortermAndLocale) {
         EXPECT_EQ(traits.capabilities.shapes, c.shapes) << name;
         EXPECT_TRUE(traits.utf8);
         EXPECT_EQ(traits.linuxConsole, c.shapes == CursorShapeControl::linuxVt) << name;
+        EXPECT_EQ(traits.capabilities.cursorAddressing, !c.term || c.term != std::string("dumb"))
+            << name;
     }
 }
 
