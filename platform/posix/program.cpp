@@ -18,6 +18,7 @@
 #include "platform/posix/line_terminal.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/write_all.h"
 #include "runtime/run_end.h"
 #include "runtime/run_state.h"
 #include "runtime/runtime_error.h"
@@ -81,21 +82,10 @@ void takeOverFaults(const runtime::RunState& run) {
                          "\r\n", runtime::statusError);
 }
 
-// Whole write, surviving partial writes and interruptions; a failure is ignored on purpose, since
-// nothing is left to report it to.
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::StartupSeam& seam) {
+int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const TerminalTraits& traits,
+                  const runtime::StartupSeam& seam) {
     PosixKeyboard posixKeyboard(terminal, PosixKeyboard::escDelayFrom(std::getenv("ESCDELAY")));
     const bool keysFromTerminal = posixHost.inputIsConsole();
-    const TerminalTraits traits = terminalTraitsOfThisProcess();
     // The Linux console's keypad sends its own forms once keypad-transmit mode is on.
     posixKeyboard.linuxKeypad(traits.linuxConsole);
     posixKeyboard.utf8Input(traits.utf8);
@@ -152,12 +142,15 @@ int runProgram(const runtime::StartupSeam& seam) {
                                     "geotime1: cannot wait for the terminal in the "
                                     "background (") +
                                 cannotStop + "); running on without it\n";
-        writeAll(STDERR_FILENO, why);
+        writeAll(STDERR_FILENO, why.data(), why.size());  // a failure is not reported
     }
     if (terminal) {
         PosixHost host(terminal.get());
-        status = isLineTerminal(std::getenv("TERM")) ? runOnLineTerminal(*terminal, host, seam)
-                                                     : runOnTerminal(*terminal, host, seam);
+        // The terminal's capabilities are read only now that it will be drawn on; one without
+        // cursor addressing (TERM=dumb) gets the dialogue as lines.
+        const TerminalTraits traits = terminalTraitsOfThisProcess();
+        status = traits.capabilities.cursorAddressing ? runOnTerminal(*terminal, host, traits, seam)
+                                                      : runOnLineTerminal(*terminal, host, seam);
     } else {
         PosixHost host(nullptr);
         NullDisplay display;
