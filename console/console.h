@@ -47,7 +47,8 @@ public:
     float inputNumber(std::string_view prompt, const InputRequest& request);
 
     // The report, "*Break*" and the end prompt: bytes straight to standard output. The first of
-    // a series starts at the screen cursor; the screen cursor follows only their line ends (CR LF).
+    // a series starts at the screen cursor; the screen cursor follows only their line ends (CR LF),
+    // the display (while standard output is the terminal) all of them.
     void writeStraight(std::string_view bytes);
     void discardKeys() { keyboard.discardPending(); }
     // The host's wait; keys typed meanwhile stay pending.
@@ -67,11 +68,6 @@ private:
     TextScreen screen_;
     KeySource keys;
     LineEditor editor;
-    // Where the bytes written straight left the terminal cursor: it scrolls the whole terminal
-    // at its last row, while the screen cursor stays on windowBottom.
-    bool straightSeries = false;  // no screen output since the last writeStraight
-    int straightRow = 1;
-    int straightColumn = 1;
 };
 
 }  // namespace console

@@ -10,10 +10,18 @@
 namespace platform {
 
 struct TerminalInput {
-    enum class Kind : std::uint8_t { key, cursorReport, deviceAttributes };
+    enum class Kind : std::uint8_t {
+        key,
+        cursorReport,
+        deviceAttributes,
+        modeReport,   // DECRPM: CSI ? mode ; value $ y
+        styleReport,  // DECRPSS of DECSCUSR: DCS Ps $ r style SP q ST
+    };
     Kind kind = Kind::key;
     KeyPress key{};           // Kind::key
     int row = 0, column = 0;  // Kind::cursorReport; each 1..9999
+    int mode = 0, value = 0;  // Kind::modeReport: 1 set, 2 reset, 3 and 4 permanently so, 0 unknown
+    int style = 0;            // Kind::styleReport: the Ps of DECSCUSR
 };
 
 // A state machine over the terminal's bytes, without a clock. What it gives:
@@ -46,8 +54,10 @@ public:
     // Whether bytes of an unfinished sequence are held (the caller then waits only the Esc
     // timeout).
     bool pending() const { return state != State::ground; }
-    // While on, CSI row;col R is a cursor-position report and CSI ? ... c a device-attributes
-    // answer; while off, those bytes are keys (CSI 1;5R is Ctrl-F3) or are dropped.
+    // While on, CSI row;col R is a cursor-position report, CSI ? ... c a device-attributes
+    // answer, CSI ? mode ; value $ y a mode report and DCS ... ST a status report (of which only
+    // the cursor style's is given); while off, those bytes are keys (CSI 1;5R is Ctrl-F3, ESC P
+    // is Alt-P) or are dropped.
     void expectReports(bool on) { reportsExpected = on; }
     // While on, the keypad's SS3 l Q R S are the Linux console's + / * - rather than the comma
     // and F2 to F4 of other terminals (linuxKeypadSequences()). Off at start.
@@ -65,6 +75,8 @@ private:
         ss3,            // after ESC O, likewise
         linuxFunction,  // after ESC [ [
         utf8,           // inside a UTF-8 character
+        dcs,            // after ESC P while reports are expected, up to ST
+        dcsEscape,      // after ESC inside it
     };
 
     void ground(std::uint8_t byte, std::vector<TerminalInput>& out);
@@ -72,6 +84,8 @@ private:
     void controlSequence(std::uint8_t byte, std::vector<TerminalInput>& out);
     void linuxFunction(std::uint8_t byte, std::vector<TerminalInput>& out);
     void utf8(std::uint8_t byte, std::vector<TerminalInput>& out);
+    void deviceControl(std::uint8_t byte, std::vector<TerminalInput>& out);
+    void finishDcs(std::vector<TerminalInput>& out);
     static bool typableGlyph(std::uint8_t code);
     void startSequence(State sequence);
     void startUtf8(std::uint8_t lead, bool drop);
@@ -91,9 +105,16 @@ private:
     char privateMarker = 0;                // < = > ? before the parameters
     bool lastWasDigit = false;
     bool hasIntermediate = false;
+    char intermediate = 0;  // the last intermediate byte
     bool malformed =
         false;             // a sub-parameter, a misplaced marker or parameter after an intermediate
     bool started = false;  // whether any byte followed the introducer
+
+    // The device control string being gathered; longer ones are dropped.
+    static constexpr std::size_t maxDcs = 32;
+    char dcsBytes[maxDcs] = {};
+    std::uint8_t dcsLength = 0;
+    bool dcsOverflow = false;
 
     // The UTF-8 character being gathered.
     char32_t codePoint = 0;

@@ -539,3 +539,52 @@ TEST(PtyRunEnd, vanishedTerminalEndsTheRunAtOnceAsAHangup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The terminal as a user had left it: autowrap off and a steady block cursor. A terminal that
+// answers the questions at start gets these back; a silent one gets its terminfo entry's resets.
+TEST(PtyRunEnd, theModesFoundArePutBack) {
+    struct Case {
+        const char* name;
+        bool answers;
+        const char* autowrapAtTheEnd;
+    };
+    const Case cases[] = {
+        {"a terminal that answers", true, "\x1b[?7l"},
+        {"a silent terminal", false, "\x1b[?7h"},
+    };
+    for (const Case& c : cases) {
+        auto s = Session::fork([] {
+            const int tty = open("/dev/tty", O_WRONLY);
+            const char found[] = "\x1b[?7l\x1b[2 q";
+            if (tty < 0 || write(tty, found, sizeof found - 1) < 0) return 10;
+            close(tty);
+            char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+            execv(program.c_str(), argv);
+            return 127;
+        });
+        s->answers = c.answers;
+        if (!c.answers) {
+            ASSERT_TRUE(s->waitUntil([&] {
+                return s->output().find("\x1b[c") != std::string::npos;
+            })) << c.name;
+            s->settle(700ms);  // the program's wait for the answers ends
+            s->answers = true;
+        }
+        ASSERT_TRUE(s->waitForText(degreesRow)) << c.name;
+        s->type("15\r0\r0\r");
+        ASSERT_TRUE(s->waitForText("press ENTER to finish")) << c.name;
+        EXPECT_EQ(s->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE) << c.name;
+        s->type("\r");
+        EXPECT_EQ(s->exitCode(), 0) << c.name;
+        const std::string& out = s->output();
+        const std::string tail = out.substr(out.rfind("\x1b[?7"));
+        EXPECT_EQ(tail.substr(0, 5), c.autowrapAtTheEnd) << c.name;
+        EXPECT_EQ(s->cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK) << c.name;
+        EXPECT_FALSE(s->cursorBlinks()) << c.name;
+        expectTerminalPutBack(*s);
+    }
+}
+
+}  // namespace

@@ -475,3 +475,47 @@ TEST(PtyProgramEconomy, firstScreenReachesTheTerminalInOneWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resize at a prompt: the screen is drawn again at once, without a key, from the program's own
+// cells, clipped to the smaller terminal; what did not fit shows again once the terminal grows.
+TEST(PtyProgramResize, aResizeAtAPromptLosesNothing) {
+    auto s = startProgram();
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
+    s->resize(40, 8);
+    ASSERT_TRUE(rowBecomes(*s, 5, title.substr(0, 40)));
+    EXPECT_TRUE(rowBecomes(*s, 8, firstHeading.substr(0, 40)));
+    EXPECT_EQ(s->cell(5, 11).foreground, yellow);
+    s->type("15\r0\r0\r");
+    s->settle();
+    s->resize(80, 25);
+    ASSERT_TRUE(rowBecomes(*s, 20, closingPrompt));
+    expectStandardScreen(*s, 25);
+    EXPECT_TRUE(cursorBecomes(*s, 20, 48));
+    s->type("\r");
+    EXPECT_EQ(s->exitCode(), 0);
+}
+
+// Many resizes in a row, down to a single cell, and the run goes on with its whole screen.
+TEST(PtyProgramResize, manyResizesDownToOneCellAreSurvived) {
+    auto s = startProgram();
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
+    s->type("15");
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt + " 15"));
+    const std::size_t before = s->output().size();
+    for (int i = 0; i < 50; ++i) s->resize(1 + i % 7, 1 + i % 5);
+    s->resize(1, 1);
+    s->settle();
+    s->resize(80, 25);
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt + " 15"));
+    EXPECT_TRUE(rowBecomes(*s, 5, title));
+    EXPECT_TRUE(cursorBecomes(*s, 10, 25));
+    // Coalesced: far fewer than 51 whole screens (about 2 KB each) were sent.
+    EXPECT_LT(s->output().size() - before, 40000u);
+    s->type("\r0\r0\r\r");
+    EXPECT_EQ(s->exitCode(), 0);
+    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   0 Sec.");
+}
+
+}  // namespace

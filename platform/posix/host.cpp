@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/posix/terminal.h"
+#include "platform/posix/write_all.h"
 
 namespace platform {
 namespace {
@@ -74,17 +75,8 @@ bool PosixHost::outputIsConsole() {
 
 void PosixHost::writeOutput(std::string_view bytes) {
     if (outputLeftAlone) return;
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(outputFd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;  // ignored on purpose: a failed write to standard output is not an error
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    // Ignored on purpose: a failed write to standard output is not an error.
+    writeAll(outputFd, bytes.data(), bytes.size());
 }
 
 int PosixHost::readInputByte() {

@@ -99,6 +99,7 @@ std::optional<CellPosition> PosixKeyboard::awaitCursorReport(std::chrono::millis
     terminal.enterRawMode();
     report.reset();
     attributesSeen = false;
+    modes = FoundModes{};
     // A report's bytes can equal a function key's: they are a report only while one is awaited.
     struct Expecting {
         KeyDecoder& decoder;
@@ -118,14 +119,21 @@ std::optional<CellPosition> PosixKeyboard::awaitCursorReport(std::chrono::millis
 
 PosixKeyboard::Wait PosixKeyboard::waitForBytes(int timeoutMs) {
     if (terminal.isGone()) hangUp();
-    pollfd watched{terminal.fd(), POLLIN, 0};
-    const int ready = ::poll(&watched, 1, timeoutMs);
+    // A resize wakes the wait through the terminal's wake pipe, also when it came just before.
+    pollfd fds[2] = {{terminal.fd(), POLLIN, 0}, {terminal.wakeFd(), POLLIN, 0}};
+    pollfd& watched = fds[0];
+    const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
     if (ready < 0) {
         if (errno != EINTR) hangUp();
         if (interruptHook) interruptHook();
         return Wait::interrupted;
     }
     if (ready == 0) return Wait::timeout;
+    if (fds[1].revents & POLLIN) {
+        terminal.drainWake();
+        if (interruptHook) interruptHook();
+        return Wait::interrupted;
+    }
     // Bytes still waiting are read even after a hangup; the hangup then shows as an end or EIO.
     if (watched.revents & POLLIN) {
         unsigned char bytes[256];
@@ -163,9 +171,37 @@ void PosixKeyboard::take(std::vector<TerminalInput>& inputs) {
             case TerminalInput::Kind::deviceAttributes:
                 attributesSeen = true;
                 break;
+            case TerminalInput::Kind::modeReport:
+                noteMode(input.mode, input.value);
+                break;
+            case TerminalInput::Kind::styleReport:
+                modes.cursorStyle = input.style;
+                break;
         }
     }
     inputs.clear();
+}
+
+void PosixKeyboard::noteMode(int mode, int value) {
+    // 1 and 3 are set (3 for good), 2 and 4 reset; 0 is a mode the terminal does not know.
+    if (value < 1 || value > 4) return;
+    const bool set = value == 1 || value == 3;
+    switch (mode) {
+        case 7:
+            modes.autowrap = set;
+            break;
+        case 1:
+            modes.cursorKeys = set;
+            break;
+        case 66:
+            modes.keypad = set;
+            break;
+        case 25:
+            modes.cursorVisible = set;
+            break;
+        default:
+            break;
+    }
 }
 
 void PosixKeyboard::pauseDecoder() {

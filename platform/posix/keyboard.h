@@ -39,6 +39,7 @@ public:
     // Reads until the device attributes answer or the timeout; the keys that come meanwhile wait
     // in the type-ahead in order.
     std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) override;
+    FoundModes modesFound() override { return modes; }
 
     // On the Linux console its keypad's SS3 l Q R S are + / * - (TerminalTraits::linuxConsole).
     void linuxKeypad(bool on) { decoder.linuxKeypad(on); }
@@ -55,6 +56,7 @@ private:
 
     Wait waitForBytes(int timeoutMs);
     void take(std::vector<TerminalInput>& inputs);
+    void noteMode(int mode, int value);
     void pauseDecoder();
     bool escTimedOut() const;
     int escWaitLeft() const;
@@ -70,6 +72,7 @@ private:
     // While a cursor report is awaited.
     std::optional<CellPosition> report;
     bool attributesSeen = false;
+    FoundModes modes;
 };
 
 }  // namespace platform

@@ -47,10 +47,6 @@ private:
 
 }  // namespace
 
-bool isLineTerminal(const char* term) {
-    return term && std::strcmp(term, "dumb") == 0;
-}
-
 LineTerminalHost::LineTerminalHost(PosixHost& host, PosixTerminal& terminal)
     : host(host),
       terminal(terminal),

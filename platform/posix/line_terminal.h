@@ -17,9 +17,6 @@ namespace platform {
 class PosixHost;
 class PosixTerminal;
 
-// Whether TERM names a terminal that has no cursor addressing.
-bool isLineTerminal(const char* term);
-
 // Standard input and output of a run on a line terminal.
 class LineTerminalHost final : public Host {
 public:

@@ -11,6 +11,7 @@
 
 #include "platform/posix/host.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/write_all.h"
 #include "runtime/runtime_error.h"
 
 namespace platform {
@@ -83,20 +84,6 @@ struct FaultReport {
 };
 FaultReport fault;
 
-// Whole write, surviving partial writes and interruptions; a failure ends it silently, since
-// nothing can be reported from a handler.
-void writeAll(int fd, const char* bytes, std::size_t length) noexcept {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
-
 // The other signals of the run wait while a handler runs, so that no two of them interleave.
 sigset_t runSignalMask() {
     sigset_t mask;
@@ -158,7 +145,7 @@ extern "C" void reportFault(int) {
     }
     std::memcpy(text + length, fault.after, fault.afterLength);
     length += fault.afterLength;
-    writeAll(STDOUT_FILENO, text, length);
+    writeAll(STDOUT_FILENO, text, length);  // a failure cannot be reported from here
     _exit(fault.status);
 }
 
@@ -174,7 +161,6 @@ void installRunSignals() {
     // input in the background: restarted, it would wait in the terminal's own modes.
     if (!isIgnored(SIGTSTP)) install(SIGTSTP, stopBySignal, SA_RESTART);
     install(SIGCONT, noteContinue, 0);
-    signal(SIGPIPE, SIG_IGN);
 }
 
 void noteInterrupts(bool on) {

@@ -21,8 +21,8 @@ namespace platform {
 //    again with its default action, so that the caller sees the process killed by it;
 //  - SIGTSTP: the terminal is put back and the process stops; SIGCONT: noted for takeContinue;
 //  - SIGABRT, and SIGSEGV, SIGBUS and SIGILL where no sanitizer takes them: likewise, so that
-//    not even a fault of the program leaves the terminal in the run's modes;
-//  - SIGPIPE: ignored, so that a closed pipe is a failed write and the run goes on.
+//    not even a fault of the program leaves the terminal in the run's modes.
+// SIGPIPE is main's to ignore, for the whole process.
 // A signal that was ignored when the program started (nohup, a background job of a
 // non-interactive shell) stays ignored.
 void installRunSignals();

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/posix/signals.h"
+#include "platform/posix/write_all.h"
 
 namespace platform {
 namespace {
@@ -35,14 +36,23 @@ struct RestoreRecord {
 };
 RestoreRecord record;
 
-// Set by SIGWINCH, taken by the display at its next flush.
+// Set by SIGWINCH, taken by the display at its next flush; any number of resizes before that
+// count as one. The handler also makes the wake pipe readable, for the wait for keys.
 std::atomic<int> resized{0};
+std::atomic<int> wakeWriteFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 struct sigaction previousWinch {};
 
 extern "C" void noteResize(int) {
+    const int saved = errno;
     resized.store(1);
+    // Non-blocking: a full pipe already wakes the wait.
+    if (const int fd = wakeWriteFd.load(); fd >= 0) {
+        const char byte = 'w';
+        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+    }
+    errno = saved;
 }
 
 // Blocks SIGTTOU for its lifetime: putting back a terminal's modes from the background must not
@@ -62,20 +72,6 @@ public:
 private:
     sigset_t saved{};
 };
-
-// Whole write, surviving partial writes and interruptions; false on any failure.
-bool writeAll(int fd, const char* bytes, std::size_t length) noexcept {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 int setModes(int fd, const termios& modes, int when) noexcept {
     const TtouBlocked blocked;
@@ -138,6 +134,15 @@ PosixTerminal::PosixTerminal(int fd) : descriptor(fd) {
     record.length[0] = record.length[1] = 0;
     haveModes = tcgetattr(fd, &record.found) == 0;
     record.fd = fd;
+    if (::pipe(wakePipe) == 0) {
+        for (int end : wakePipe) {
+            fcntl(end, F_SETFD, FD_CLOEXEC);
+            fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+        }
+        wakeWriteFd = wakePipe[1];
+    } else {
+        wakePipe[0] = wakePipe[1] = -1;
+    }
 
     struct sigaction action {};
     action.sa_handler = noteResize;
@@ -150,8 +155,26 @@ PosixTerminal::PosixTerminal(int fd) : descriptor(fd) {
 PosixTerminal::~PosixTerminal() {
     restore();
     sigaction(SIGWINCH, &previousWinch, nullptr);
+    wakeWriteFd = -1;
+    for (int end : wakePipe) {
+        if (end >= 0) ::close(end);
+    }
     record.fd = -1;
     ::close(descriptor);
+}
+
+int PosixTerminal::wakeFd() const {
+    return wakePipe[0];
+}
+
+void PosixTerminal::drainWake() {
+    char bytes[64];
+    while (wakePipe[0] >= 0 && ::read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+bool PosixTerminal::resizePending() const {
+    return resized.load() != 0;
 }
 
 bool PosixTerminal::isTerminal(int terminalFd, int fd) {

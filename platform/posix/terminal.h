@@ -53,6 +53,13 @@ public:
     void markGone();
     bool isGone() const { return gone; }
 
+    // Readable after each resize (SIGWINCH), so that a wait for keys wakes at once: poll it with
+    // the terminal and drain it with drainWake().
+    int wakeFd() const;
+    void drainWake();
+    // Whether a resize came that takeResize has not taken yet.
+    bool resizePending() const;
+
     bool send(std::string_view bytes) override;
     std::optional<CellSize> size() override;
     bool takeResize() override;
@@ -67,6 +74,7 @@ public:
 
 private:
     int descriptor;
+    int wakePipe[2] = {-1, -1};
     bool haveModes = false;  // the terminal's modes could be read at start
     bool raw = false;
     bool gone = false;
