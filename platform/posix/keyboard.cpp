@@ -97,9 +97,7 @@ void PosixKeyboard::prepareForReport() {
 std::optional<CellPosition> PosixKeyboard::awaitCursorReport(std::chrono::milliseconds timeout) {
     if (terminal.isGone()) hangUp();
     terminal.enterRawMode();
-    report.reset();
-    attributesSeen = false;
-    modes = FoundModes{};
+    replies = TerminalReplies{};
     // A report's bytes can equal a function key's: they are a report only while one is awaited.
     struct Expecting {
         KeyDecoder& decoder;
@@ -109,12 +107,12 @@ std::optional<CellPosition> PosixKeyboard::awaitCursorReport(std::chrono::millis
         Expecting& operator=(const Expecting&) = delete;
     } expecting(decoder);
     const auto deadline = Clock::now() + timeout;
-    while (!attributesSeen) {
+    while (!replies.attributesSeen) {
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero()) break;
         waitForBytes(ceilMilliseconds(left));
     }
-    return report;
+    return replies.cursor;
 }
 
 PosixKeyboard::Wait PosixKeyboard::waitForBytes(int timeoutMs) {
@@ -147,7 +145,7 @@ PosixKeyboard::Wait PosixKeyboard::waitForBytes(int timeoutMs) {
                 if (bytes[i] == '\n') bytes[i] = '\r';
             }
             for (ssize_t i = 0; i < n; ++i) decoder.feed(bytes[i], decoded);
-            take(decoded);
+            replies.take(decoded, typeAhead);
             return Wait::bytes;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -159,54 +157,9 @@ PosixKeyboard::Wait PosixKeyboard::waitForBytes(int timeoutMs) {
     hangUp();  // end of input, EIO, POLLHUP, POLLERR: the terminal has gone
 }
 
-void PosixKeyboard::take(std::vector<TerminalInput>& inputs) {
-    for (const TerminalInput& input : inputs) {
-        switch (input.kind) {
-            case TerminalInput::Kind::key:
-                typeAhead.push_back(input.key);
-                break;
-            case TerminalInput::Kind::cursorReport:
-                report = CellPosition{input.row, input.column};
-                break;
-            case TerminalInput::Kind::deviceAttributes:
-                attributesSeen = true;
-                break;
-            case TerminalInput::Kind::modeReport:
-                noteMode(input.mode, input.value);
-                break;
-            case TerminalInput::Kind::styleReport:
-                modes.cursorStyle = input.style;
-                break;
-        }
-    }
-    inputs.clear();
-}
-
-void PosixKeyboard::noteMode(int mode, int value) {
-    // 1 and 3 are set (3 for good), 2 and 4 reset; 0 is a mode the terminal does not know.
-    if (value < 1 || value > 4) return;
-    const bool set = value == 1 || value == 3;
-    switch (mode) {
-        case 7:
-            modes.autowrap = set;
-            break;
-        case 1:
-            modes.cursorKeys = set;
-            break;
-        case 66:
-            modes.keypad = set;
-            break;
-        case 25:
-            modes.cursorVisible = set;
-            break;
-        default:
-            break;
-    }
-}
-
 void PosixKeyboard::pauseDecoder() {
     decoder.pause(decoded);
-    take(decoded);
+    replies.take(decoded, typeAhead);
     // Should the decoder still hold something, the next timeout starts afresh instead of spinning.
     lastByte = Clock::now();
 }

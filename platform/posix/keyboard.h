@@ -10,6 +10,7 @@
 #include "platform/ansi_display.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
+#include "platform/terminal_replies.h"
 
 namespace platform {
 
@@ -39,7 +40,7 @@ public:
     // Reads until the device attributes answer or the timeout; the keys that come meanwhile wait
     // in the type-ahead in order.
     std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) override;
-    FoundModes modesFound() override { return modes; }
+    FoundModes modesFound() override { return replies.modes; }
 
     // On the Linux console its keypad's SS3 l Q R S are + / * - (TerminalTraits::linuxConsole).
     void linuxKeypad(bool on) { decoder.linuxKeypad(on); }
@@ -55,8 +56,6 @@ private:
     using Clock = std::chrono::steady_clock;
 
     Wait waitForBytes(int timeoutMs);
-    void take(std::vector<TerminalInput>& inputs);
-    void noteMode(int mode, int value);
     void pauseDecoder();
     bool escTimedOut() const;
     int escWaitLeft() const;
@@ -70,9 +69,7 @@ private:
     Clock::time_point lastByte{};
     std::function<void()> interruptHook;
     // While a cursor report is awaited.
-    std::optional<CellPosition> report;
-    bool attributesSeen = false;
-    FoundModes modes;
+    TerminalReplies replies;
 };
 
 }  // namespace platform
