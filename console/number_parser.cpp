@@ -147,9 +147,10 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
         const char exponentSign = line.at(i);
         const bool exponentNegative = exponentSign == '-';
         i += static_cast<std::size_t>(exponentNegative | (exponentSign == '+'));
-        const std::int64_t limit =
-            static_cast<std::int64_t>(std::min<std::size_t>(line.size, std::size_t{1} << 58)) +
-            1000;
+        // Below 2^59 whatever the width of size_t, so that exponent * 10 + 9 stays in range.
+        constexpr std::uint64_t largestLimit = std::uint64_t{1} << 58;
+        const auto limit =
+            static_cast<std::int64_t>(std::min<std::uint64_t>(line.size, largestLimit)) + 1000;
         for (;;) {
             const char c = line.at(i);
             if (const unsigned d = digitValue(c); d < 10) {
