@@ -8,7 +8,6 @@
 
 #include "runtime/uint128.h"
 
-
 namespace console {
 
 namespace {
@@ -205,10 +204,12 @@ constexpr std::uint64_t halfUnit = std::uint64_t{1} << 63;  // of h's lower word
 // (q >= 0, l holding its last bits) and when the estimate lies clear of every midpoint.
 [[gnu::always_inline]] inline Binary64 roundEstimate(const Estimate& x) {
     const std::uint64_t below = x.h.low();
+    const bool pastHalfOrOdd = ((below & (halfUnit - 1)) | x.l | (x.h.high() & 1)) != 0;
     const std::uint64_t significand =
-        x.h.high() + ((below >> 63) & static_cast<std::uint64_t>(
-                                          ((below & (halfUnit - 1)) | x.l | (x.h.high() & 1)) != 0));
-    if (significand == 0) [[unlikely]] return {halfUnit, x.e + significandBits + 1};  // 2^64
+        x.h.high() + ((below >> 63) & static_cast<std::uint64_t>(pastHalfOrOdd));
+    if (significand == 0) [[unlikely]] {  // carried to 2^64
+        return {halfUnit, x.e + significandBits + 1};
+    }
     return {significand, x.e + significandBits};
 }
 
@@ -259,7 +260,9 @@ Binary64 roundTo64Bits(std::uint64_t digits, int exponent) {
     const std::uint64_t belowHalf = x.h.low() & (halfUnit - 1);
     const bool nearMidpoint =
         (exponent < 0) & ((belowHalf < nearBoundary) | (belowHalf > halfUnit - nearBoundary));
-    if (nearMidpoint) [[unlikely]] return settleExactly(x, digits, exponent);
+    if (nearMidpoint) [[unlikely]] {
+        return settleExactly(x, digits, exponent);
+    }
     // For q < 0 belowHalf is not 0 here, so the value lies strictly off the midpoint.
     return roundEstimate(x);
 }

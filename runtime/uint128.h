@@ -19,13 +19,10 @@ class Uint128 {
 public:
     constexpr Uint128() = default;
     constexpr Uint128(std::uint64_t low) : Uint128(0, low) {}  // NOLINT: widening, as built in
-    constexpr Uint128(std::uint64_t high, std::uint64_t low)
 #if GEOTIME_NATIVE_UINT128
-        : value_((Native{high} << 64) | low) {
-    }
+    constexpr Uint128(std::uint64_t high, std::uint64_t low) : value_((Native{high} << 64) | low) {}
 #else
-        : high_(high), low_(low) {
-    }
+    constexpr Uint128(std::uint64_t high, std::uint64_t low) : high_(high), low_(low) {}
 #endif
 
     constexpr std::uint64_t high() const {
@@ -109,12 +106,24 @@ public:
         return {a.high() | b.high(), a.low() | b.low()};
     }
 
-    constexpr Uint128& operator+=(Uint128 b) { return *this = *this + b; }
-    constexpr Uint128& operator-=(Uint128 b) { return *this = *this - b; }
-    constexpr Uint128& operator<<=(int n) { return *this = *this << n; }
-    constexpr Uint128& operator>>=(int n) { return *this = *this >> n; }
-    constexpr Uint128& operator|=(Uint128 b) { return *this = *this | b; }
-    constexpr Uint128& operator++() { return *this += 1; }
+    constexpr Uint128& operator+=(Uint128 b) {
+        return *this = *this + b;
+    }
+    constexpr Uint128& operator-=(Uint128 b) {
+        return *this = *this - b;
+    }
+    constexpr Uint128& operator<<=(int n) {
+        return *this = *this << n;
+    }
+    constexpr Uint128& operator>>=(int n) {
+        return *this = *this >> n;
+    }
+    constexpr Uint128& operator|=(Uint128 b) {
+        return *this = *this | b;
+    }
+    constexpr Uint128& operator++() {
+        return *this += 1;
+    }
 
     friend constexpr bool operator==(Uint128 a, Uint128 b) {
         return a.high() == b.high() && a.low() == b.low();
