@@ -53,26 +53,35 @@ Conversion convert(ExtendedUnit& unit, float degrees, float minutes, float secon
 }
 
 // A deliberately wrong conversion with intermediates of type T (double: 53 bits, float: 24)
-// and the same stores, to show where the 64-bit significand matters.
+// and the same stores, to show where the 64-bit significand matters. Each operation goes
+// through a volatile of its type: on x87 the arithmetic would otherwise keep 64 bits.
 template <class T>
 Shown convertWithShortIntermediates(float degrees, float minutes, float seconds) {
-    auto store = [](T x) { return static_cast<float>(x); };
-    float hours = store(T{degrees} / T{15});
-    float mins = store(T{minutes} / T{15});
-    float secs = store(T{seconds} / T{15});
-    mins = store((T{hours} - std::floor(T{hours})) * T{60} + T{mins});
-    secs = store((T{mins} - std::floor(T{mins})) * T{60} + T{secs});
-    hours = store(std::floor(T{hours}));
-    mins = store(std::floor(T{mins}));
+    auto r = [](T x) {
+        volatile T rounded = x;
+        return rounded;
+    };
+    auto store = [](T x) {
+        volatile float rounded = static_cast<float>(x);
+        return rounded;
+    };
+    auto floor = [&](T x) { return r(std::floor(x)); };
+    float hours = store(r(T{degrees} / T{15}));
+    float mins = store(r(T{minutes} / T{15}));
+    float secs = store(r(T{seconds} / T{15}));
+    mins = store(r(r(r(T{hours} - floor(T{hours})) * T{60}) + T{mins}));
+    secs = store(r(r(r(T{mins} - floor(T{mins})) * T{60}) + T{secs}));
+    hours = store(floor(T{hours}));
+    mins = store(floor(T{mins}));
     if (secs >= 60) {
-        secs = store(T{secs} - T{60});
-        mins = store(T{mins} + T{1});
+        secs = store(r(T{secs} - T{60}));
+        mins = store(r(T{mins} + T{1}));
     }
     if (mins >= 60) {
-        mins = store(T{mins} - T{60});
-        hours = store(T{hours} + T{1});
+        mins = store(r(T{mins} - T{60}));
+        hours = store(r(T{hours} + T{1}));
     }
-    return {hours, mins, store(std::floor(T{secs} * T{1000}) / T{1000})};
+    return {hours, mins, store(r(floor(r(T{secs} * T{1000})) / T{1000}))};
 }
 
 class ConversionArithmeticTest : public testing::TestWithParam<ExtendedImpl> {
@@ -159,21 +168,30 @@ TEST_P(ConversionArithmeticTest, shownSecondsLeavesTheVariableAndCutsDown) {
     EXPECT_EQ(dialogue::shownSeconds(unit, -0x1p-149f).value, -0.001f);
 }
 
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+constexpr bool floatsMoveAsBits = false;
+#else
+constexpr bool floatsMoveAsBits = true;
+#endif
+
 // Only values the input never delivers make a store fail; the step stops there.
 TEST_P(ConversionArithmeticTest, firstFailingStoreIsNamedWithItsError) {
-    ConversionVariables vars{30, floatFromBits(0x7F800001) /* signalling NaN */, 45};
-    StoreFault fault = dialogue::divideByFifteen(unit, vars);
+    ConversionVariables vars;
+    vars.timeHours = std::numeric_limits<float>::infinity();  // infinity - infinity
+    StoreFault fault = dialogue::carryFractions(unit, vars);
+    EXPECT_EQ(fault.error, 6);
+    EXPECT_EQ(fault.store, Store::minutesCarried);
+    EXPECT_TRUE(std::isnan(vars.timeMinutes));
+
+    // On x87 a float passed by value may travel through the unit, which quietens a signalling
+    // NaN and raises invalid before the step clears its flags.
+    if (!floatsMoveAsBits) return;
+    vars = {30, floatFromBits(0x7F800001) /* signalling NaN */, 45};
+    fault = dialogue::divideByFifteen(unit, vars);
     EXPECT_EQ(fault.error, 6);
     EXPECT_EQ(fault.store, Store::minutesDivided);
     EXPECT_EQ(vars.timeHours, 2.0f);    // stored before the failure
     EXPECT_EQ(vars.timeSeconds, 0.0f);  // not reached
-
-    vars = {};
-    vars.timeHours = std::numeric_limits<float>::infinity();  // infinity - infinity
-    fault = dialogue::carryFractions(unit, vars);
-    EXPECT_EQ(fault.error, 6);
-    EXPECT_EQ(fault.store, Store::minutesCarried);
-    EXPECT_TRUE(std::isnan(vars.timeMinutes));
 
     vars = {};
     vars.timeSeconds = floatFromBits(0x7F800001);

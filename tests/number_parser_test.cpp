@@ -479,7 +479,7 @@ TEST(ScanNumberRandom, agreesWithTheExactReference) {
     for (int i = 0; i < randomCases; ++i) {
         const int length = 1 + int(rng() % 25);
         std::string mantissa = randomDigits(rng, length);
-        if (rng() % 4 == 0) mantissa.insert(0, std::string(rng() % 6, '0'));
+        if (rng() % 4 == 0) mantissa.insert(0, std::string(std::size_t(rng() % 6), '0'));
         const int point = rng() % 3 == 0 ? -1 : int(rng() % (mantissa.size() + 1));
         const std::int64_t exponent =
             rng() % 20 == 0 ? std::int64_t(rng() % 801) - 400 : std::int64_t(rng() % 121) - 75;
@@ -493,7 +493,8 @@ TEST(ScanNumberRandom, agreesWithTheExactReference) {
         DecimalText t = decimalText(sign, mantissa, point, exponentPart, exponent);
         if (rng() % 8 == 0) {  // blanks anywhere inside change nothing
             for (int b = 0, n = 1 + int(rng() % 3); b < n; ++b) {
-                t.text.insert(rng() % (t.text.size() + 1), 1, rng() % 2 == 0 ? ' ' : '\t');
+                t.text.insert(std::size_t(rng() % (t.text.size() + 1)), 1,
+                              rng() % 2 == 0 ? ' ' : '\t');
             }
         }
         checkAgainstReference(t, failures);
