@@ -99,7 +99,6 @@ public:
         }
         return std::strong_ordering::equal;
     }
-    friend constexpr bool operator==(const BigNumber&, const BigNumber&) = default;
 
 private:
     std::array<std::uint64_t, bits / 64> words_{};
