@@ -1,6 +1,6 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Everything else here is a thin wrapper over the CMake presets.
-.PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench package screenshot
+.PHONY: run test build deps format format-check sanitize cross i386 libcxx exhaustive fuzz bench package screenshot
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
@@ -19,6 +19,8 @@ test: deps format-check build
 	bash scripts/package-check.sh
 	$(MAKE) sanitize
 	$(MAKE) cross
+	$(MAKE) i386
+	$(MAKE) libcxx
 
 deps:
 	bash scripts/install-test-deps.sh
@@ -32,6 +34,18 @@ sanitize:
 
 cross:
 	bash scripts/cross-check.sh
+
+# 32-bit x86 (static, run directly), then clang++ with libc++: the program, the unit tests and
+# the golden transcripts, with GoogleTest built by the same toolchain.
+i386:
+	cmake --preset i386 $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset i386 -j $(JOBS)
+	ctest --preset i386 -j $(JOBS)
+
+libcxx:
+	cmake --preset libcxx $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset libcxx -j $(JOBS)
+	ctest --preset libcxx -j $(JOBS)
 
 exhaustive: build
 	ctest --test-dir build -L exhaustive --output-on-failure

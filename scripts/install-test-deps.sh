@@ -3,7 +3,8 @@
 # one line to run.
 set -euo pipefail
 packages=(cmake g++ libgtest-dev libbenchmark-dev libvterm-dev libfast-float-dev
-          g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file)
+          g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file
+          g++-i686-linux-gnu clang libclang-rt-dev libc++-dev libc++abi-dev googletest)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
