@@ -1,6 +1,6 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Everything else here is a thin wrapper over the CMake presets.
-.PHONY: run test build deps format format-check sanitize cross i386 libcxx exhaustive fuzz bench package screenshot
+.PHONY: run test build deps format format-check sanitize cross i386 libcxx fuzz-pass exhaustive fuzz bench package screenshot
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
@@ -21,6 +21,7 @@ test: deps format-check build
 	$(MAKE) cross
 	$(MAKE) i386
 	$(MAKE) libcxx
+	$(MAKE) fuzz-pass
 
 deps:
 	bash scripts/install-test-deps.sh
@@ -46,6 +47,10 @@ libcxx:
 	cmake --preset libcxx $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset libcxx -j $(JOBS)
 	ctest --preset libcxx -j $(JOBS)
+
+# A few seconds of every fuzz target.
+fuzz-pass:
+	bash scripts/fuzz-pass.sh
 
 exhaustive: build
 	ctest --test-dir build -L exhaustive --output-on-failure
