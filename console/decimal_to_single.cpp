@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstddef>
 
+#include "runtime/bit_cast.h"
 #include "runtime/uint128.h"
 
 namespace console {
@@ -305,8 +306,8 @@ RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool 
         result.overflow = true;
         return result;
     }
-    result.value = std::bit_cast<float>(static_cast<std::uint32_t>(bits) |
-                                        (negative ? std::uint32_t{1} << 31 : 0));
+    result.value = runtime::bitCast<float>(static_cast<std::uint32_t>(bits) |
+                                           (negative ? std::uint32_t{1} << 31 : 0));
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/bit_cast.h"
 #include "runtime/uint128.h"
 
 namespace console {
@@ -212,7 +213,7 @@ std::size_t layOutNotFinite(std::uint32_t bits, char* out) {
 
 DecimalDigits significantDigits(float value) {
     assert(std::isfinite(value));
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = runtime::bitCast<std::uint32_t>(value);
     const auto biasedExponent = static_cast<int>((bits & exponentMask) >> fractionBits);
     std::uint32_t significand = bits & fractionMask;
     int binaryExponent = subnormalExponent;
@@ -236,7 +237,7 @@ DecimalDigits significantDigits(float value) {
 }
 
 std::size_t formatSingle(float value, char* out) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = runtime::bitCast<std::uint32_t>(value);
     if ((bits & exponentMask) == exponentMask) return layOutNotFinite(bits, out);
     return layOut(significantDigits(value), out);
 }
