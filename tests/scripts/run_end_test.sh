@@ -53,6 +53,7 @@ mkfifo "$work/input"
 for case in "TERM 143" "HUP 129" "QUIT 131" "INT 130" "FPE 1"; do
     read -r signal want <<< "$case"
     exec 3<> "$work/input"  # keeps the input open: the program waits at the degrees prompt
+    rm -f "$work/out"  # or the wait below may find the last run's prompt and signal too early
     env --default-signal=INT,QUIT setsid "$program" <&3 > "$work/out" 2> "$work/err" &
     pid=$!
     for _ in $(seq 100); do
