@@ -233,8 +233,9 @@ int compareWithBinary(std::uint64_t digits, int q, Uint128 c, int e) {
 }
 
 // The estimate of a q < 0 product rounded to 64 bits, whatever its distance from a boundary: the
-// nearest multiple c of half a unit is either a representable value, which the true value (less
-// than a quarter unit away) rounds to, or a midpoint, which the exact comparison settles.
+// nearest multiple c of half a unit is either a representable value, which the true value (at
+// most a quarter unit and 3 units of 2^e away, well within half a unit) rounds to, or a midpoint,
+// which the exact comparison settles.
 [[gnu::noinline]] Binary64 settleExactly(const Estimate& x, std::uint64_t digits, int q) {
     const int e = x.e + significandBits;  // the weight of the significand's last place
     const std::uint64_t belowHalf = x.h.low() & (halfUnit - 1);
@@ -248,9 +249,9 @@ int compareWithBinary(std::uint64_t digits, int q, Uint128 c, int e) {
     return {c.low(), e};
 }
 
-// How close, in units of 2^-63 of the 64-bit result's last place, the estimate of a q < 0
-// product may come to a midpoint before the exact comparison decides: the true value lies less
-// than 3 units above the estimate.
+// How close, in units of h's lowest bit (2^-64 of the 64-bit result's last place), the estimate
+// of a q < 0 product may come to a multiple of half a unit before the exact comparison decides:
+// the true value lies less than 3 units above the estimate.
 constexpr std::uint64_t nearBoundary = 4;
 
 }  // namespace

@@ -97,11 +97,12 @@ TEST(RoundTo64Bits, estimateAndExactComparisonAgreeWithTheReference) {
     EXPECT_EQ(failures, 0);
 }
 
-// Values whose 128-bit estimate falls within one unit of 2^-63 of a 64-bit midpoint or of a
-// representable value: the only ones that the exact comparison decides on the way of the parser,
-// and rare (a few dozen among all 18-digit mantissas). Found by solving digits · 2^t ≡ r
-// (mod 5^k) for small r with the binade's t; this one lies just below a multiple of half a unit
-// for four powers, a midpoint for the first.
+// Values within a small fraction of 2^-64 of a 64-bit last place from a midpoint or from a
+// representable value, so that their 128-bit estimate falls in the window of the exact comparison:
+// the only ones that the exact comparison decides on the way of the parser, and rare (of the order
+// of one for each power among all 18-digit mantissas). Found by solving digits · 2^t ≡ r (mod 5^k)
+// for small r with the binade's t; this one lies just below a multiple of half a unit for four
+// powers, a midpoint for the first.
 TEST(RoundTo64Bits, closeCallsAreSettledExactly) {
     struct Case {
         std::uint64_t digits;
