@@ -84,11 +84,12 @@ void TextScreen::useScreen() {
 
 void TextScreen::clearScreen() {
     useScreen();
-    display.blank(windowTop_, windowBottom_, attribute_);
     if (keyLineShown_) {
+        display.blank(windowTop_, windowBottom_, attribute_);
         display.putRun(rows_, 1, keyLineText(), attribute_);
     } else {
-        display.blank(rows_, rows_, attribute_);
+        // The window and the last row below it in one call: the terminal may erase them at once.
+        display.blank(windowTop_, rows_, attribute_);
     }
     cursorRow_ = windowTop_;
     cursorColumn_ = 1;
@@ -265,7 +266,8 @@ void TextScreen::restoreConsole() {
     }
     display.showCursor(cursorRow_, cursorColumn_, startCursorShape_);
     terminalCursorShown = true;
-    flushDisplay();
+    drawnSinceFlush = false;
+    display.flushAtEnd();
 }
 
 void TextScreen::stepCursorLeft() {

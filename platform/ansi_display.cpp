@@ -2,7 +2,7 @@
 //
 // Every sequence this file sends (CSI = ESC [); those marked * are the terminal's own strings
 // from its capabilities, shown here in their usual form:
-//   CSI r ; c H        place the cursor (CUP)
+//   CSI r ; c H        place the cursor (CUP); CSI r H at column 1, CSI H at the top left
 //   CSI t ; b r        scroll region over rows t..b (DECSTBM); homes the cursor
 //   CSI r              whole-screen scroll region again, before bytes written straight and
 //                      at the end
@@ -75,6 +75,13 @@ bool blinks(std::uint8_t attribute) {
     return (attribute & blinkBit) != 0;
 }
 
+// Whether a blank in attribute would look like code shown in shownAttribute: a blank on the same
+// background, blinking alike.
+bool looksAlikeBlank(std::uint8_t code, std::uint8_t shownAttribute, std::uint8_t attribute) {
+    return code == ' ' && backgroundOf(shownAttribute) == backgroundOf(attribute) &&
+           blinks(shownAttribute) == blinks(attribute);
+}
+
 void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
 }
@@ -106,12 +113,21 @@ void appendDecMode(std::string& out, int mode, bool set) {
     out += set ? 'h' : 'l';
 }
 
+// A parameter of 1 is the default, left out at the end.
 void appendCup(std::string& out, int row, int column) {
     out += "\x1b[";
-    appendNumber(out, row);
-    out += ';';
-    appendNumber(out, column);
+    if (row != 1 || column != 1) appendNumber(out, row);
+    if (column != 1) {
+        out += ';';
+        appendNumber(out, column);
+    }
     out += 'H';
+}
+
+int cupLength(int row, int column) {
+    std::string cup;
+    appendCup(cup, row, column);
+    return static_cast<int>(cup.size());
 }
 
 }  // namespace
@@ -195,13 +211,30 @@ void AnsiDisplay::putRun(int row, int column, std::string_view bytes, std::uint8
     assert(row >= 1 && row <= rows && column >= 1);
     assert(column - 1 + static_cast<int>(bytes.size()) <= columns);
     directEnd.reset();
+    // Leading blanks where the terminal shows blanks of the same background need not be written:
+    // a blank's foreground shows nowhere.
+    std::size_t blanks = 0;
+    if (cellsShown) {
+        while (blanks < bytes.size() && bytes[blanks] == ' ' &&
+               looksAlikeBlank(cellAt(row, column + static_cast<int>(blanks)).code,
+                               cellAt(row, column + static_cast<int>(blanks)).attribute,
+                               attribute)) {
+            ++blanks;
+        }
+    }
     storeCells(row, column, bytes, attribute);
     beginDrawing();
     if (row > visibleRows() || column > visibleColumns()) return;
-    const auto shown = static_cast<std::size_t>(visibleColumns() - column + 1);
-    moveTo(row, column);
+    const auto shown =
+        std::min(static_cast<std::size_t>(visibleColumns() - column + 1), bytes.size());
+    blanks = std::min(blanks, shown);
+    if (blanks == shown) return;
+    // The move past them must cost less than writing them.
+    const int start = column + static_cast<int>(blanks);
+    if (moveCost(row, start) >= moveCost(row, column) + static_cast<int>(blanks)) blanks = 0;
+    moveTo(row, column + static_cast<int>(blanks));
     useAttribute(attribute);
-    appendGlyphs(row, column, bytes.substr(0, std::min(shown, bytes.size())));
+    appendGlyphs(row, column + static_cast<int>(blanks), bytes.substr(blanks, shown - blanks));
 }
 
 void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
@@ -223,6 +256,7 @@ void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     }
     moveTo(shownBottom, 1);
     useAttribute(fillAttribute);
+    drawing();
     pending += '\n';  // at the region's bottom row: the region moves up, the cursor stays
     // The row that came in shows the erase colour only where the terminal erases in the current
     // background, and it holds a row the terminal never had where the region was cut short.
@@ -255,6 +289,14 @@ void AnsiDisplay::showCursor(int row, int column, CursorShape shape) {
 }
 
 void AnsiDisplay::showAt(CellPosition at) {
+    if (hideAt) {
+        // The hide held back is needed only where the cursor moves after something was drawn.
+        if (drawnSinceHide && sent.cursor != at) {
+            sendHide();
+        } else {
+            hideAt.reset();
+        }
+    }
     moveTo(at.row, at.column);
     if (sent.cursorHidden) {
         pending += traits.capabilities.cursorNormal;
@@ -272,10 +314,25 @@ void AnsiDisplay::showAt(CellPosition at) {
 
 void AnsiDisplay::hideCursor() {
     shownAt.reset();
-    if (sent.cursorHidden) return;
-    pending += traits.capabilities.cursorInvisible;
+    if (sent.cursorHidden || hideAt) return;
+    hideAt = pending.size();
+    drawnSinceHide = false;
+}
+
+void AnsiDisplay::sendHide() {
+    if (!hideAt) return;
+    pending.insert(*hideAt, traits.capabilities.cursorInvisible);
+    hideAt.reset();
     sent.cursorHidden = true;
     cursorHiddenSent = true;
+}
+
+void AnsiDisplay::cursorMoves() {
+    if (hideAt && drawnSinceHide) sendHide();
+}
+
+void AnsiDisplay::drawing() {
+    drawnSinceHide = true;
 }
 
 void AnsiDisplay::bell() {
@@ -308,6 +365,7 @@ void AnsiDisplay::startDirect(CellPosition at) {
     if (sent.region) {
         // Bytes written straight scroll the whole terminal at its last row, as on a terminal
         // left alone; the scroll region comes back with the next scroll.
+        cursorMoves();
         pending += "\x1b[r";
         sent.region = false;
         sent.regionValid = false;
@@ -329,8 +387,12 @@ void AnsiDisplay::wrapStraight() {
 }
 
 void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
+    if (!direct || !sent.attribute) {
+        // They went where this display cannot follow them, or in colours it does not know.
+        cellsShown = false;
+    }
     if (!direct) {
-        directEnd.reset();  // they went where this display cannot follow them
+        directEnd.reset();
         return;
     }
     CellPosition& at = direct->at;
@@ -380,8 +442,34 @@ void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
 void AnsiDisplay::flush() {
     if (gone) {
         pending.clear();
+        hideAt.reset();
         return;
     }
+    prepareSending();
+    if (!pending.empty() && !link.send(pending)) gone = true;
+    pending.clear();
+    if (!gone) link.keepRestoreBytes(restoreBytes());
+}
+
+void AnsiDisplay::flushAtEnd() {
+    if (gone) return flush();
+    prepareSending();
+    const std::string kept = pending + restoreBytes();
+    // Where the link could not keep it all, it goes now.
+    if (kept.size() > TerminalLink::restoreRoom) return flush();
+    link.keepRestoreBytes(kept);
+}
+
+void AnsiDisplay::finish() {
+    if (gone) return flush();
+    prepareSending();
+    const std::string out = pending + restoreBytes(true);
+    pending.clear();
+    if (!out.empty() && !link.send(out)) gone = true;
+    link.keepRestoreBytes({});  // they went with the rest
+}
+
+void AnsiDisplay::prepareSending() {
     checkResize();
     if (resized) {
         resized = false;
@@ -393,12 +481,11 @@ void AnsiDisplay::flush() {
         const CellPosition at = clipped(*shownAt);
         moveTo(at.row, at.column);
     }
-    if (!pending.empty() && !link.send(pending)) gone = true;
-    pending.clear();
-    if (!gone) link.keepRestoreBytes(restoreBytes());
+    sendHide();  // the cursor stays hidden
 }
 
 void AnsiDisplay::redraw() {
+    sendHide();
     if (!drawn) {
         // Nothing of the screen is on the terminal yet: drawing the blank cells would wipe what
         // the terminal shows.
@@ -429,12 +516,17 @@ void AnsiDisplay::drawAll() {
     for (int row = 1; row <= visibleRows(); ++row) {
         drawRowFromCells(row);
         // Whatever the terminal kept or brought back beside and below the cells goes.
-        if (real.columns > columns) pending += "\x1b[K";
+        if (real.columns > columns) {
+            drawing();
+            pending += "\x1b[K";
+        }
     }
     if (real.rows > rows) {
         moveTo(rows + 1, 1);
+        drawing();
         pending += "\x1b[J";
     }
+    cellsShown = true;
     if (showAgain) {
         showCursor(showAgain->row, showAgain->column, shownShape);
     } else if (directEnd) {
@@ -445,6 +537,12 @@ void AnsiDisplay::drawAll() {
 }
 
 std::string AnsiDisplay::restoreBytes() const {
+    return restoreBytes(false);
+}
+
+// cursorPlaced: the terminal has been sent all that is gathered, which leaves its cursor where
+// sent.cursor says.
+std::string AnsiDisplay::restoreBytes(bool cursorPlaced) const {
     const TerminalCapabilities& caps = traits.capabilities;
     std::string out;
     if (sgrSent) out += "\x1b[0m";
@@ -461,7 +559,7 @@ std::string AnsiDisplay::restoreBytes() const {
                 "7\x1b[r\x1b"
                 "8";
         }
-    } else if (end) {
+    } else if (end && !(cursorPlaced && sent.cursor == end)) {
         appendCup(out, end->row, end->column);
     }
     // An end in the middle of a row (a signal while typing) leaves the cursor at the start of the
@@ -534,6 +632,7 @@ void AnsiDisplay::setRegion(int top, int bottom) {
     const int shownBottom = std::min(bottom, visibleRows());
     sent.regionTop = top;
     sent.regionBottom = bottom;
+    cursorMoves();  // either sequence homes the cursor
     if (shownBottom <= top) {
         // No room for a region: scrolling draws the rows instead.
         if (sent.region && sent.regionValid) {
@@ -556,6 +655,7 @@ void AnsiDisplay::setRegion(int top, int bottom) {
 
 void AnsiDisplay::moveTo(int row, int column) {
     if (sent.cursor && sent.cursor->row == row && sent.cursor->column == column) return;
+    cursorMoves();
     appendCup(pending, row, column);
     sent.cursor = CellPosition{row, column};
 }
@@ -573,6 +673,7 @@ void AnsiDisplay::appendGlyphs(int row, int column, std::string_view bytes) {
         const int at = column + static_cast<int>(i);
         // After a glyph of unknown width the next one is placed explicitly.
         moveTo(row, at);
+        drawing();
         appendGlyph(pending, code, traits.utf8);
         if (traits.utf8 && !isPlainAscii(code) && code != 0) {
             sent.cursor.reset();
@@ -586,14 +687,17 @@ void AnsiDisplay::appendGlyphs(int row, int column, std::string_view bytes) {
 
 void AnsiDisplay::blankRows(int top, int bottom, std::uint8_t attribute) {
     if (top > bottom) return;
+    if (top == 1 && bottom == visibleRows()) cellsShown = true;
     if (traits.capabilities.backgroundColourErase) {
         useAttribute(attribute);
         if (bottom == visibleRows()) {
             moveTo(top, 1);
+            drawing();
             pending += "\x1b[J";
         } else {
             for (int row = top; row <= bottom; ++row) {
                 moveTo(row, 1);
+                drawing();
                 pending += "\x1b[2K";
             }
         }
@@ -603,7 +707,10 @@ void AnsiDisplay::blankRows(int top, int bottom, std::uint8_t attribute) {
         drawRowFromCells(row);
         // Columns right of the model's are not part of the screen; they are cleared all the same
         // so that nothing old stays beside it.
-        if (visibleColumns() < real.columns) pending += "\x1b[K";
+        if (visibleColumns() < real.columns) {
+            drawing();
+            pending += "\x1b[K";
+        }
     }
 }
 
@@ -649,6 +756,11 @@ void AnsiDisplay::setShape(Shape shape) {
         pending += shape == Shape::underline ? "\x1b[3 q" : "\x1b[1 q";
     }
     sent.shape = shape;
+}
+
+// The bytes of a move to row, column: none where the terminal cursor already stands there.
+int AnsiDisplay::moveCost(int row, int column) const {
+    return sent.cursor == CellPosition{row, column} ? 0 : cupLength(row, column);
 }
 
 CellPosition AnsiDisplay::clipped(CellPosition at) const {

@@ -22,6 +22,7 @@ struct CellSize {
 struct CellPosition {
     int row = 1;
     int column = 1;
+    friend bool operator==(const CellPosition&, const CellPosition&) = default;
 };
 
 // What the display needs of the terminal it draws on.
@@ -36,8 +37,9 @@ public:
     // Whether the terminal was resized since the last call.
     virtual bool takeResize() = 0;
     // The bytes that undo what the display changed, kept for every end of the run and for signal
-    // handlers; replaces the bytes kept before.
+    // handlers; replaces the bytes kept before. At least restoreRoom bytes are kept.
     virtual void keepRestoreBytes(std::string_view bytes) = 0;
+    static constexpr std::size_t restoreRoom = 256;
 };
 
 // The modes the terminal reported at start (DECRQM, DECRQSS); empty where it did not answer.
@@ -91,6 +93,14 @@ public:
     // Also draws the whole screen again, fitted to the terminal, when its size changed since the
     // last flush.
     void flush() override;
+    // Sends nothing: what is gathered waits for finish(), which sends it with the restore bytes
+    // in one write. Until then the kept restore bytes begin with it, so that an end by a signal
+    // writes it too; a flush sends it as usual.
+    void flushAtEnd() override;
+    // The end of the run: sends what is gathered and the bytes that put the terminal back, in one
+    // write, and keeps no restore bytes (the link's own restore then puts back only the
+    // terminal's modes).
+    void finish();
 
     // Draws the whole screen again from the copy of the cells, with the modes and the cursor, as
     // after the terminal was reset (a stop and continue); flushes. Before anything was drawn only
@@ -149,7 +159,13 @@ private:
     void fillCells(int top, int bottom, std::uint8_t attribute);
     void setShape(Shape shape);
     void showAt(CellPosition at);
+    std::string restoreBytes(bool cursorPlaced) const;
     std::string defaultShapeBytes() const;
+    void prepareSending();
+    void cursorMoves();
+    void drawing();
+    void sendHide();
+    int moveCost(int row, int column) const;
     CellPosition clipped(CellPosition at) const;
     int visibleColumns() const;
     int visibleRows() const;
@@ -173,6 +189,17 @@ private:
     bool cursorHiddenSent = false;  // the terminal was told to hide the cursor at least once
     bool resized = false;           // the terminal's size changed since the last full drawing
     bool drawn = false;             // something of the screen was sent
+    // The terminal shows the copy of the cells (within its size): a blank there need not be
+    // written again. Not so before the first whole screen, nor after bytes written straight that
+    // the display could not follow.
+    bool cellsShown = false;
+
+    // A hide of the cursor is held back, at this offset of pending, while the drawing since needs
+    // none: a visible cursor that only moves, or that the glyphs written from where it stands take
+    // along to where it is shown next (the echo of a typed key), shows nothing amiss. It goes in
+    // once the cursor moves after something was drawn, and at a flush that leaves it hidden.
+    std::optional<std::size_t> hideAt;
+    bool drawnSinceHide = false;
 
     // Where the visible cursor belongs, in the model's cells; shown clipped to the terminal.
     std::optional<CellPosition> shownAt;

@@ -52,6 +52,10 @@ public:
     virtual void keepDirectOutput(std::string_view bytes) = 0;
     // Sends what the calls above gathered; the only call that reaches a terminal.
     virtual void flush() = 0;
+    // The last flush of the run, as the console gives the display back: a display may hold what
+    // is gathered until the host's end, to send it there together with what puts the terminal
+    // back. The host's end then sends it, whatever the display.
+    virtual void flushAtEnd() { flush(); }
 };
 
 }  // namespace platform

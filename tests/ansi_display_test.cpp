@@ -115,7 +115,7 @@ TEST(AnsiDisplayTest, sixteenColoursMapToAnsiOnAnExplicitBlack) {
     for (const Case& c : cases) {
         Screen s({80, 25});
         s.display.putRun(1, 1, "A", c.attribute);
-        EXPECT_EQ(s.drawn(), runModes + "\x1b[1;1H" + c.sgr + "A") << int(c.attribute);
+        EXPECT_EQ(s.drawn(), runModes + "\x1b[H" + c.sgr + "A") << int(c.attribute);
     }
 }
 
@@ -148,7 +148,7 @@ TEST(AnsiDisplayTest, trueColourUsesTheStandardValues) {
     Screen s({80, 25}, TerminalTraits::fromEnvironment("xterm-256color", "truecolor", true));
     s.display.putRun(1, 1, "A", 14);
     s.display.putRun(1, 2, "B", 0x16);
-    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;1H\x1b[0;38;2;255;255;85;48;2;0;0;0mA" +
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[H\x1b[0;38;2;255;255;85;48;2;0;0;0mA" +
                              "\x1b[38;2;170;85;0;48;2;0;0;170mB");
 }
 
@@ -161,7 +161,7 @@ TEST(AnsiDisplayTest, colourSequencesOnlyWhereTheyChange) {
     s.display.putRun(2, 7, "g", 7);
     s.display.putRun(2, 8, "h", 0x17);
     EXPECT_EQ(s.drawn(),
-              runModes + "\x1b[2;1H\x1b[0;93;40mabcd\x1b[37me\x1b[5mf" + "\x1b[25mg\x1b[44mh");
+              runModes + "\x1b[2H\x1b[0;93;40mabcd\x1b[37me\x1b[5mf" + "\x1b[25mg\x1b[44mh");
 }
 
 TEST(AnsiDisplayTest, cursorPlacedOnlyWhereTheTerminalIsNotAlready) {
@@ -170,7 +170,7 @@ TEST(AnsiDisplayTest, cursorPlacedOnlyWhereTheTerminalIsNotAlready) {
     s.display.putRun(3, 3, "c", 7);
     s.display.putRun(3, 10, "d", 7);
     s.display.putRun(1, 1, "e", 7);
-    EXPECT_EQ(s.drawn(), runModes + "\x1b[3;1H\x1b[0;37;40mabc\x1b[3;10Hd\x1b[1;1He");
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[3H\x1b[0;37;40mabc\x1b[3;10Hd\x1b[He");
     s.display.putRun(1, 2, "f", 7);
     EXPECT_EQ(s.drawn(), "f");
 }
@@ -179,11 +179,10 @@ TEST(AnsiDisplayTest, blankingErasesInTheColourWhereTheTerminalDoes) {
     Screen s({40, 5});
     s.display.blank(1, 4, 14);
     s.display.blank(5, 5, 7);
-    EXPECT_EQ(s.drawn(), runModes +
-                             "\x1b[0;93;40m\x1b[1;1H\x1b[2K\x1b[2;1H\x1b[2K\x1b[3;1H\x1b[2K" +
-                             "\x1b[4;1H\x1b[2K\x1b[37m\x1b[5;1H\x1b[J");
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[0;93;40m\x1b[H\x1b[2K\x1b[2H\x1b[2K\x1b[3H\x1b[2K" +
+                             "\x1b[4H\x1b[2K\x1b[37m\x1b[5H\x1b[J");
     s.display.blank(1, 5, 7);
-    EXPECT_EQ(s.drawn(), "\x1b[1;1H\x1b[J");
+    EXPECT_EQ(s.drawn(), "\x1b[H\x1b[J");
 }
 
 TEST(AnsiDisplayTest, blankingWritesSpacesWhereTheTerminalErasesInItsDefault) {
@@ -191,7 +190,7 @@ TEST(AnsiDisplayTest, blankingWritesSpacesWhereTheTerminalErasesInItsDefault) {
         Screen s({40, 5}, TerminalTraits::fromEnvironment(term, nullptr, true));
         s.display.blank(4, 5, 14);
         const std::string spaces(40, ' ');
-        EXPECT_EQ(s.drawn(), runModes + "\x1b[4;1H\x1b[0;93;40m" + spaces + "\x1b[5;1H" + spaces)
+        EXPECT_EQ(s.drawn(), runModes + "\x1b[4H\x1b[0;93;40m" + spaces + "\x1b[5H" + spaces)
             << term;
     }
 }
@@ -199,24 +198,24 @@ TEST(AnsiDisplayTest, blankingWritesSpacesWhereTheTerminalErasesInItsDefault) {
 TEST(AnsiDisplayTest, spacesBlankingClearsColumnsBeyondTheModel) {
     Screen s({100, 5}, TerminalTraits::fromEnvironment("screen", nullptr, true));
     s.display.blank(5, 5, 7);
-    EXPECT_EQ(s.drawn(), runModes + "\x1b[5;1H\x1b[0;37;40m" + std::string(80, ' ') + "\x1b[K");
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[5H\x1b[0;37;40m" + std::string(80, ' ') + "\x1b[K");
 }
 
 TEST(AnsiDisplayTest, scrollMovesTheWindowByItsRegionAndKeepsTheLastRow) {
     Screen s({40, 5});
     s.display.putRun(5, 1, "keys", 7);
     s.display.scrollUp(1, 4, 14);
-    EXPECT_EQ(s.drawn(), runModes + "\x1b[5;1H\x1b[0;37;40mkeys\x1b[1;4r\x1b[4;1H\x1b[93m\n");
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[5H\x1b[0;37;40mkeys\x1b[1;4r\x1b[4H\x1b[93m\n");
     // Another band gets its own region, which then stays.
     s.display.scrollUp(2, 4, 14);
     s.display.scrollUp(2, 4, 14);
-    EXPECT_EQ(s.drawn(), "\x1b[2;4r\x1b[4;1H\n\n");
+    EXPECT_EQ(s.drawn(), "\x1b[2;4r\x1b[4H\n\n");
 }
 
 TEST(AnsiDisplayTest, scrolledInRowWrittenAsSpacesWithoutBackgroundErase) {
     Screen s({40, 5}, TerminalTraits::fromEnvironment("tmux-256color", nullptr, true));
     s.display.scrollUp(1, 4, 14);
-    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;4r\x1b[4;1H\x1b[0;93;40m\n" + std::string(40, ' '));
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;4r\x1b[4H\x1b[0;93;40m\n" + std::string(40, ' '));
 }
 
 TEST(AnsiDisplayTest, resizeDrawsEverythingAgainFittedToTheTerminal) {
@@ -230,16 +229,16 @@ TEST(AnsiDisplayTest, resizeDrawsEverythingAgainFittedToTheTerminal) {
     s.link.resizePending = true;
     s.link.terminalSize = CellSize{30, 3};
     const std::string blank30(30, ' ');
-    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;3r" + blank30 + "\x1b[2;1H" + blank30 + "\x1b[3;1H" +
+    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;3r" + blank30 + "\x1b[2H" + blank30 + "\x1b[3H" +
                              blank30 + "\x1b[2;3H\x1b[?25h");
     // Back to a larger size: everything shows again, the rest of the terminal erased.
     s.link.resizePending = true;
     s.link.terminalSize = CellSize{50, 6};
     const std::string blank40(40, ' ');
-    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;4r" + blank40 + "\x1b[K\x1b[2;1H" + blank40 +
-                             "\x1b[K\x1b[3;1H" + blank40 + "\x1b[K\x1b[4;1H" + blank40 +
-                             "\x1b[K\x1b[5;1Hkeys" + std::string(36, ' ') +
-                             "\x1b[K\x1b[6;1H\x1b[J\x1b[2;3H\x1b[?25h");
+    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;4r" + blank40 + "\x1b[K\x1b[2H" + blank40 +
+                             "\x1b[K\x1b[3H" + blank40 + "\x1b[K\x1b[4H" + blank40 +
+                             "\x1b[K\x1b[5Hkeys" + std::string(36, ' ') +
+                             "\x1b[K\x1b[6H\x1b[J\x1b[2;3H\x1b[?25h");
 }
 
 TEST(AnsiDisplayTest, manyResizesBeforeAFlushDrawOnceAndDownToOneCell) {
@@ -280,7 +279,7 @@ TEST(AnsiDisplayTest, cellsBeyondTheTerminalAreClipped) {
     low.drawn();
     low.display.putRun(22, 1, "never", 7);
     low.display.scrollUp(1, 24, 7);
-    EXPECT_EQ(low.drawn(), "\x1b[1;20r\x1b[20;1H\nrow21" + std::string(75, ' '));
+    EXPECT_EQ(low.drawn(), "\x1b[1;20r\x1b[20H\nrow21" + std::string(75, ' '));
 }
 
 TEST(AnsiDisplayTest, cursorShapesFollowTheTerminal) {
@@ -303,7 +302,8 @@ TEST(AnsiDisplayTest, cursorShapesFollowTheTerminal) {
         Screen s({80, 25}, TerminalTraits::fromEnvironment(c.term, nullptr, true));
         s.display.hideCursor();
         s.display.showCursor(3, 4, platform::underlineCursor);
-        EXPECT_EQ(s.drawn(), "\x1b[?25l" + runModes + "\x1b[3;4H\x1b[?25h" + c.underline) << c.term;
+        // Nothing was drawn while it was to be hidden: it only moves.
+        EXPECT_EQ(s.drawn(), runModes + "\x1b[3;4H" + c.underline) << c.term;
         s.display.showCursor(3, 4, platform::lowerHalfCursor);
         EXPECT_EQ(s.drawn(), c.block) << c.term;
         s.display.showCursor(3, 4, AnsiDisplay::startShape);
@@ -316,15 +316,84 @@ TEST(AnsiDisplayTest, shownCursorReturnsAfterDrawingAndHiddenOneStaysPut) {
     s.display.showCursor(10, 20, platform::underlineCursor);
     s.drawn();
     s.display.putRun(1, 1, "x", 7);
-    EXPECT_EQ(s.drawn(), "\x1b[1;1H\x1b[0;37;40mx\x1b[10;20H");
+    EXPECT_EQ(s.drawn(), "\x1b[H\x1b[0;37;40mx\x1b[10;20H");
     s.display.hideCursor();
     s.display.putRun(5, 1, "y", 7);
-    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[5;1Hy");
+    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[5Hy");
     // A full line shows the cursor on the last column.
     s.display.showCursor(5, 81, platform::underlineCursor);
     EXPECT_EQ(s.drawn(), "\x1b[5;80H\x1b[?25h");
     s.display.showCursor(5, 80, platform::cursorOffBit | platform::underlineCursor);
     EXPECT_EQ(s.drawn(), "\x1b[?25l");
+}
+
+// A drawing hides the cursor only where it would show the cursor somewhere it does not belong.
+TEST(AnsiDisplayTest, cursorHiddenOnlyWhileTheDrawingMovesItAbout) {
+    struct Case {
+        const char* name;
+        int row, column;  // the run
+        const char* text;
+        int cursorColumn;  // where the cursor is shown after it, on row 10
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"a typed glyph at the cursor goes alone", 10, 23, "1", 24, "1"},
+        {"several at once", 10, 23, "15", 25, "15"},
+        {"a run placed, the cursor after it", 10, 30, "abc", 33, "\x1b[10;30Habc"},
+        {"the cursor then back where it was", 10, 23, "1ab", 24,
+         "\x1b[?25l1ab\x1b[10;24H\x1b[?25h"},
+        {"a run elsewhere", 5, 1, "x", 23, "\x1b[?25l\x1b[5Hx\x1b[10;23H\x1b[?25h"},
+    };
+    for (const Case& c : cases) {
+        Screen s({80, 25});
+        s.display.putRun(10, 1, "Gradi ..... ", 14);
+        s.display.showCursor(10, 23, platform::underlineCursor);
+        s.drawn();
+        s.display.hideCursor();
+        s.display.putRun(c.row, c.column, c.text, 14);
+        s.display.showCursor(10, c.cursorColumn, platform::underlineCursor);
+        EXPECT_EQ(s.drawn(), c.bytes) << c.name;
+    }
+    // A cursor that stays hidden is hidden before the drawing.
+    Screen s({80, 25});
+    s.display.showCursor(10, 23, platform::underlineCursor);
+    s.drawn();
+    s.display.hideCursor();
+    s.display.putRun(10, 23, "1", 7);
+    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[0;37;40m1");
+    s.display.showCursor(10, 24, platform::underlineCursor);
+    EXPECT_EQ(s.drawn(), "\x1b[?25h");
+}
+
+// Blanks where the terminal shows blanks on the same background are moved over, where that
+// takes fewer bytes than writing them.
+TEST(AnsiDisplayTest, leadingBlanksOverShownBlanksBecomeAMove) {
+    const std::string title = "          TITLE";
+    struct Case {
+        const char* name;
+        bool cleared;
+        int cursorColumn;  // where the terminal cursor stands on row 5, 0 elsewhere
+        std::uint8_t attribute;
+        std::string_view text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a prompt", true, 0, 14, title, "\x1b[5;11H\x1b[93mTITLE"},
+        {"nothing drawn yet", false, 0, 14, title, runModes + "\x1b[5H\x1b[0;93;40m" + title},
+        {"another background", true, 0, 0x1E, title, "\x1b[5H\x1b[93;44m" + title},
+        {"fewer than a move costs", true, 1, 14, "  x", "\x1b[93m  x\x1b[5H"},
+        {"blanks alone", true, 0, 14, "    ", ""},
+    };
+    for (const Case& c : cases) {
+        for (const char* term : {"xterm-256color", "tmux-256color"}) {
+            Screen s({80, 25}, TerminalTraits::fromEnvironment(term, nullptr, true));
+            if (c.cleared) s.display.blank(1, 25, 7);
+            if (c.cursorColumn) s.display.showCursor(5, c.cursorColumn, AnsiDisplay::startShape);
+            s.drawn();
+            s.display.putRun(5, 1, c.text, c.attribute);
+            EXPECT_EQ(s.drawn(), c.bytes) << c.name << ", " << term;
+        }
+    }
 }
 
 TEST(AnsiDisplayTest, glyphsInUtf8AreReplacedAfterEachWideCandidate) {
@@ -334,7 +403,7 @@ TEST(AnsiDisplayTest, glyphsInUtf8AreReplacedAfterEachWideCandidate) {
                      "A\xB0\xDB\x7F"
                      "B",
                      7);
-    EXPECT_EQ(s.drawn(), runModes + "\x1b[1;1H\x1b[0;37;40m\u263A\x1b[1;2H\u2665\x1b[1;3HA" +
+    EXPECT_EQ(s.drawn(), runModes + "\x1b[H\x1b[0;37;40m\u263A\x1b[1;2H\u2665\x1b[1;3HA" +
                              "\u2591\x1b[1;5H\u2588\x1b[1;6H\u2302\x1b[1;7HB");
     s.display.putRun(1, 8, "C", 7);
     EXPECT_EQ(s.drawn(), "C");
@@ -344,7 +413,7 @@ TEST(AnsiDisplayTest, glyphsWithoutUtf8AreAsciiStandIns) {
     Screen s({80, 25}, TerminalTraits::fromEnvironment("xterm", nullptr, false));
     s.display.putRun(1, 1, "A\x01\xB0", 7);
     const std::string out = s.drawn();
-    const std::string prefix = runModes + "\x1b[1;1H\x1b[0;37;40mA";
+    const std::string prefix = runModes + "\x1b[H\x1b[0;37;40mA";
     ASSERT_EQ(out.size(), prefix.size() + 2);
     EXPECT_EQ(out.substr(0, prefix.size()), prefix);
     for (char c : out.substr(out.size() - 2)) {
@@ -451,7 +520,7 @@ TEST(AnsiDisplayTest, directOutputFlushesAndPlacesTheCursor) {
     s.display.putRun(3, 1, "12", 14);
     s.display.prepareDirectOutput(3, 3);
     ASSERT_EQ(s.link.writes.size(), 1u);
-    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[3;1H\x1b[0;93;40m12\x1b[?7h");
+    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[3H\x1b[0;93;40m12\x1b[?7h");
     // The bytes written past the display leave the cursor where the display cannot know; the
     // drawing turns autowrap off again.
     s.display.putRun(3, 10, "x", 14);
@@ -468,8 +537,8 @@ TEST(AnsiDisplayTest, bytesWrittenStraightGoOnWhereTheyEndedAfterAResize) {
     s.link.resizePending = true;
     s.display.prepareDirectOutput(4, 1);
     const std::string out = s.link.fresh();
-    EXPECT_NE(out.find("\x1b[3;1H\x1b[93m12*Break*"), std::string::npos);
-    EXPECT_NE(out.find("\x1b[4;1H\x1b[93mHit"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[3H\x1b[93m12*Break*"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[4H\x1b[93mHit"), std::string::npos);
     // Behind them, with autowrap on for them again.
     EXPECT_EQ(out.substr(out.size() - 11), "\x1b[4;4H\x1b[?7h");
 }
@@ -492,7 +561,26 @@ TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
     s.display.scrollUp(1, 24, 7);
     s.display.showCursor(12, 1, AnsiDisplay::startShape);
     s.display.flush();
-    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[r\x1b[12;1H\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[r\x1b[12H\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
+}
+
+// The last drawing of the run goes out with the bytes that put the terminal back, in one write;
+// until then the kept restore bytes carry it, for an end by a signal.
+TEST(AnsiDisplayTest, theLastDrawingGoesOutWithTheRestore) {
+    Screen s({80, 25});
+    s.display.hideCursor();
+    s.display.putRun(20, 1, "end", 7);
+    s.display.showCursor(21, 1, AnsiDisplay::startShape);
+    s.display.flushAtEnd();
+    EXPECT_TRUE(s.link.fresh().empty());
+    const std::string last = "\x1b[?25l" + runModes + "\x1b[20H\x1b[0;37;40mend\x1b[21H\x1b[?25h";
+    const std::string modesBack = "\x1b[?7h\x1b[?1l\x1b>\x1b[?25h";
+    EXPECT_EQ(s.link.kept, last + "\x1b[0m\x1b[21H" + modesBack);
+    s.display.finish();
+    // The cursor already stands where the end leaves it.
+    EXPECT_EQ(s.link.writes.size(), 1u);
+    EXPECT_EQ(s.link.fresh(), last + "\x1b[0m" + modesBack);
+    EXPECT_EQ(s.link.kept, "");
 }
 
 // The end puts back the modes the terminal reported at start; where it did not answer, the
@@ -537,7 +625,7 @@ TEST(AnsiDisplayTest, restorePutsBackTheModesFoundOrTheResetStrings) {
         display.putRun(1, 1, "x", 7);
         display.showCursor(2, 1, platform::underlineCursor);
         display.flush();
-        EXPECT_EQ(link.kept, std::string("\x1b[0m\x1b[2;1H") + c.modes) << c.name;
+        EXPECT_EQ(link.kept, std::string("\x1b[0m\x1b[2H") + c.modes) << c.name;
     }
 }
 
@@ -566,10 +654,10 @@ TEST(AnsiDisplayTest, bytesWrittenStraightFindTheWholeScreenScrolling) {
     s.display.scrollUp(1, 24, 7);
     s.display.prepareDirectOutput(24, 8);
     EXPECT_EQ(s.link.fresh(),
-              runModes + "\x1b[1;24r\x1b[24;1H\x1b[0;37;40m\n\x1b[r\x1b[24;8H\x1b[?7h");
+              runModes + "\x1b[1;24r\x1b[24H\x1b[0;37;40m\n\x1b[r\x1b[24;8H\x1b[?7h");
     EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[24;8H\r\n\x1b[?7h\x1b[?1l\x1b>");
     s.display.scrollUp(1, 24, 7);
-    EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[1;24r\x1b[24;1H\n");
+    EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[1;24r\x1b[24H\n");
 }
 
 TEST(AnsiDisplayTest, redrawSendsTheModesAndTheCells) {
@@ -581,8 +669,8 @@ TEST(AnsiDisplayTest, redrawSendsTheModesAndTheCells) {
     s.drawn();
     s.display.redraw();
     const std::string row2(40, ' ');
-    EXPECT_EQ(s.link.fresh(), "\x1b[?25l" + runModes + "\x1b[1;1H\x1b[0;93;40mhi\x1b[37m" +
-                                  std::string(38, ' ') + "\x1b[2;1H" + row2 + "\x1b[3;1H" +
+    EXPECT_EQ(s.link.fresh(), "\x1b[?25l" + runModes + "\x1b[H\x1b[0;93;40mhi\x1b[37m" +
+                                  std::string(38, ' ') + "\x1b[2H" + row2 + "\x1b[3H" +
                                   std::string(38, ' ') + "k \x1b[1;3H\x1b[?25h\x1b[3 q");
 }
 

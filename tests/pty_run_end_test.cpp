@@ -181,9 +181,10 @@ TEST(PtyRunEnd, endsWithAStreamRedirected) {
         if (c.outputToFile) options.outputFile = tempPath("output");
         auto s = Session::run(program, options);
         if (!c.typed.empty()) {
-            // Typed once the editor waits, with the cursor shown.
-            ASSERT_TRUE(
-                s->waitUntil([&] { return s->output().find("\x1b[?25h") != std::string::npos; }));
+            // Typed once the editor waits, with its underline cursor shown.
+            ASSERT_TRUE(s->waitUntil([&] {
+                return s->cursorVisible() && s->cursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+            }));
             s->type(c.typed);
         }
         // No prompt follows, and nothing is waited for.

@@ -145,8 +145,10 @@ TEST(ClearScreen, blanksEveryRowInTheCurrentAttribute) {
     for (int row = 1; row <= 25; ++row) rig.display.fill(row, "old text");
     rig.screen.putText("abc");
     rig.screen.setForeground(14);
+    const int blanksBefore = rig.display.blanks;
     rig.screen.clearScreen();
     for (int row = 1; row <= 25; ++row) EXPECT_TRUE(rig.display.rowIsBlank(row, 14)) << row;
+    EXPECT_EQ(rig.display.blanks, blanksBefore + 1);  // in one, for a terminal to erase at once
     EXPECT_EQ(rig.screen.cursorRow(), 1);
     EXPECT_EQ(rig.screen.cursorColumn(), 1);
     EXPECT_TRUE(rig.host.output.empty());

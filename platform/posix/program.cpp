@@ -100,7 +100,7 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const TerminalT
         terminal.restore();
         throw;
     }
-    display.flush();
+    display.finish();  // what is left and what puts the terminal back, in one write
     terminal.restore();
     return status;
 }

@@ -19,7 +19,7 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t restoreCapacity = 256;
+constexpr std::size_t restoreCapacity = TerminalLink::restoreRoom;
 
 // What a signal handler needs to put the terminal back. File scope because a handler can reach
 // nothing else; only the open PosixTerminal writes it. The bytes are double-buffered: the handler
