@@ -474,6 +474,24 @@ TEST(PtyProgramEconomy, firstScreenReachesTheTerminalInOneWrite) {
     EXPECT_EQ(s->exitCode(), 0);
 }
 
+// A typed key comes back as its glyph alone, and the next prompt is placed where its text begins.
+TEST(PtyProgramEconomy, aTypedKeyComesBackAsItsGlyphAlone) {
+    auto s = startProgram();
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
+    ASSERT_TRUE(cursorBecomes(*s, 10, 23));
+    std::size_t before = s->output().size();
+    s->type("1");
+    ASSERT_TRUE(cursorBecomes(*s, 10, 24));
+    EXPECT_EQ(s->output().substr(before), "1");
+    before = s->output().size();
+    s->type("\r");
+    ASSERT_TRUE(rowBecomes(*s, 11, minutesPrompt));
+    ASSERT_TRUE(cursorBecomes(*s, 11, 23));
+    EXPECT_EQ(s->output().substr(before), "\x1b[11;11HMinuti .... ");
+    s->type("0\r0\r\r");
+    EXPECT_EQ(s->exitCode(), 0);
+}
+
 }  // namespace
 
 namespace {
