@@ -27,6 +27,10 @@
 //   CSI 6 n, CSI c     cursor position and device attributes queries, once at start
 //   BEL                the bell
 // and the glyphs: code page 437 as UTF-8, or ASCII stand-ins; never a control byte.
+// Left out where the terminal shows the same without them: the hide and show of a cursor that
+// the drawing does not move about (a typed key's echo is its glyph alone), and leading blanks
+// over blanks of the same background (a move instead). The last drawing of a run goes out with
+// the end's bytes in one write.
 
 #include "platform/ansi_display.h"
 
