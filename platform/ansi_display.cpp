@@ -232,10 +232,18 @@ void AnsiDisplay::putRun(int row, int column, std::string_view bytes, std::uint8
     const auto shown =
         std::min(static_cast<std::size_t>(visibleColumns() - column + 1), bytes.size());
     blanks = std::min(blanks, shown);
-    if (blanks == shown) return;
-    // The move past them must cost less than writing them.
-    const int start = column + static_cast<int>(blanks);
-    if (moveCost(row, start) >= moveCost(row, column) + static_cast<int>(blanks)) blanks = 0;
+    // Only where the cursor must be placed all the same: a run from the terminal cursor (a typed
+    // key's echo) writes its blanks, so that a cursor later on them shows over the colour the
+    // model gave them. And only where the move past them costs less than writing them.
+    const int moveToRun = moveCost(row, column);
+    if (moveToRun == 0) {
+        blanks = 0;
+    } else if (blanks == shown) {
+        return;
+    } else if (moveCost(row, column + static_cast<int>(blanks)) >=
+               moveToRun + static_cast<int>(blanks)) {
+        blanks = 0;
+    }
     moveTo(row, column + static_cast<int>(blanks));
     useAttribute(attribute);
     appendGlyphs(row, column + static_cast<int>(blanks), bytes.substr(blanks, shown - blanks));

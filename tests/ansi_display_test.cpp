@@ -381,8 +381,10 @@ TEST(AnsiDisplayTest, leadingBlanksOverShownBlanksBecomeAMove) {
         {"a prompt", true, 0, 14, title, "\x1b[5;11H\x1b[93mTITLE"},
         {"nothing drawn yet", false, 0, 14, title, runModes + "\x1b[5H\x1b[0;93;40m" + title},
         {"another background", true, 0, 0x1E, title, "\x1b[5H\x1b[93;44m" + title},
-        {"fewer than a move costs", true, 1, 14, "  x", "\x1b[93m  x\x1b[5H"},
+        {"from the terminal cursor", true, 1, 14, "          x", "\x1b[93m          x\x1b[5H"},
+        {"fewer than the move costs", true, 0, 14, " x", "\x1b[5H\x1b[93m x"},
         {"blanks alone", true, 0, 14, "    ", ""},
+        {"blanks alone from the terminal cursor", true, 1, 14, "    ", "\x1b[93m    \x1b[5H"},
     };
     for (const Case& c : cases) {
         for (const char* term : {"xterm-256color", "tmux-256color"}) {
