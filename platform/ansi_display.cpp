@@ -475,10 +475,10 @@ void AnsiDisplay::flushAtEnd() {
 void AnsiDisplay::finish() {
     if (gone) return flush();
     prepareSending();
-    const std::string out = pending + restoreBytes(true);
+    const std::string kept = pending + restoreBytes(true);
+    if (kept.size() > TerminalLink::restoreRoom) return flush();
     pending.clear();
-    if (!out.empty() && !link.send(out)) gone = true;
-    link.keepRestoreBytes({});  // they went with the rest
+    link.keepRestoreBytes(kept);
 }
 
 void AnsiDisplay::prepareSending() {

@@ -97,9 +97,9 @@ public:
     // in one write. Until then the kept restore bytes begin with it, so that an end by a signal
     // writes it too; a flush sends it as usual.
     void flushAtEnd() override;
-    // The end of the run: sends what is gathered and the bytes that put the terminal back, in one
-    // write, and keeps no restore bytes (the link's own restore then puts back only the
-    // terminal's modes).
+    // The end of the run, the last call before the link puts the terminal back: what is gathered
+    // goes into the kept restore bytes, before those that put the terminal back, so that the
+    // link's restore writes them all in one write (where they fit; else it is sent at once).
     void finish();
 
     // Draws the whole screen again from the copy of the cells, with the modes and the cursor, as

@@ -578,11 +578,18 @@ TEST(AnsiDisplayTest, theLastDrawingGoesOutWithTheRestore) {
     const std::string last = "\x1b[?25l" + runModes + "\x1b[20H\x1b[0;37;40mend\x1b[21H\x1b[?25h";
     const std::string modesBack = "\x1b[?7h\x1b[?1l\x1b>\x1b[?25h";
     EXPECT_EQ(s.link.kept, last + "\x1b[0m\x1b[21H" + modesBack);
+    // The cursor already stands where the end leaves it; the link's restore writes it all.
     s.display.finish();
-    // The cursor already stands where the end leaves it.
+    EXPECT_TRUE(s.link.writes.empty());
+    EXPECT_EQ(s.link.kept, last + "\x1b[0m" + modesBack);
+    // What does not fit in the kept bytes goes at once.
+    s.display.blank(1, 25, 7);
+    s.display.putRun(1, 1, std::string(80, 'x'), 7);
+    s.display.putRun(2, 1, std::string(80, 'y'), 7);
+    s.display.putRun(3, 1, std::string(80, 'z'), 7);
+    s.display.finish();
     EXPECT_EQ(s.link.writes.size(), 1u);
-    EXPECT_EQ(s.link.fresh(), last + "\x1b[0m" + modesBack);
-    EXPECT_EQ(s.link.kept, "");
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[21H" + modesBack);
 }
 
 // The end puts back the modes the terminal reported at start; where it did not answer, the

@@ -100,8 +100,8 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const TerminalT
         terminal.restore();
         throw;
     }
-    display.finish();  // what is left and what puts the terminal back, in one write
-    terminal.restore();
+    display.finish();
+    terminal.restore();  // what is left of the drawing and what puts the terminal back, at once
     return status;
 }
 

@@ -254,7 +254,7 @@ bool PosixTerminal::takeResize() {
 void PosixTerminal::keepRestoreBytes(std::string_view bytes) {
     const int next = 1 - record.current.load();
     const std::size_t length = std::min(bytes.size(), restoreCapacity);
-    if (length > 0) std::memcpy(record.bytes[next], bytes.data(), length);  // data() may be null
+    std::memcpy(record.bytes[next], bytes.data(), length);
     record.length[next] = length;
     record.current = next;
     if (length > 0) record.armed = true;
