@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -87,7 +88,8 @@ bool looksAlikeBlank(std::uint8_t code, std::uint8_t shownAttribute, std::uint8_
 }
 
 void appendNumber(std::string& out, int n) {
-    out += std::to_string(n);
+    char digits[12];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
 void appendRgb(std::string& out, int selector, int colour) {
