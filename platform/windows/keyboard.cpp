@@ -1,0 +1,86 @@
+#include "platform/windows/keyboard.h"
+
+#include <array>
+
+#include "platform/windows/console.h"
+#include "platform/windows/control_handler.h"
+#include "platform/windows/key_table.h"
+
+namespace platform {
+
+WindowsKeyboard::WindowsKeyboard(WindowsConsole& console, bool takesBreak)
+    : input(console.input()),
+      breakEvent(takesBreak ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr) {
+    if (breakEvent) setBreakEvent(breakEvent);
+}
+
+WindowsKeyboard::~WindowsKeyboard() {
+    if (!breakEvent) return;
+    setBreakEvent(nullptr);
+    CloseHandle(breakEvent);
+}
+
+KeyPress WindowsKeyboard::readKey() {
+    for (;;) {
+        takeWaiting();
+        if (!typeAhead.empty()) {
+            const KeyPress key = typeAhead.front();
+            typeAhead.pop_front();
+            return key;
+        }
+        const HANDLE waits[] = {input, breakEvent};
+        const DWORD count = breakEvent ? 2 : 1;
+        if (WaitForMultipleObjects(count, waits, FALSE, INFINITE) == WAIT_FAILED) {
+            // The console is gone; its close event ends the process, the wait no longer can.
+            Sleep(INFINITE);
+        }
+    }
+}
+
+bool WindowsKeyboard::keyWaiting() {
+    takeWaiting();
+    return !typeAhead.empty();
+}
+
+void WindowsKeyboard::discardPending() {
+    takeWaiting();
+    typeAhead.clear();
+    FlushConsoleInputBuffer(input);
+}
+
+void WindowsKeyboard::takeWaiting() {
+    takeBreak();
+    takeRecords();
+}
+
+void WindowsKeyboard::takeBreak() {
+    if (breakEvent && WaitForSingleObject(breakEvent, 0) == WAIT_OBJECT_0) {
+        ResetEvent(breakEvent);
+        typeAhead.push_back(KeyPress::breakKey());
+    }
+}
+
+void WindowsKeyboard::takeRecords() {
+    std::array<INPUT_RECORD, 64> records;
+    for (;;) {
+        DWORD waiting = 0;
+        if (!GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) return;
+        DWORD got = 0;
+        if (!ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &got)) {
+            return;
+        }
+        for (DWORD i = 0; i < got; ++i) {
+            if (records[i].EventType != KEY_EVENT) continue;  // mouse, focus, size: not keys
+            const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
+            const ConsoleKeyRecord record{k.bKeyDown != 0, k.wVirtualKeyCode, k.wVirtualScanCode,
+                                          static_cast<char16_t>(k.uChar.UnicodeChar),
+                                          k.dwControlKeyState};
+            if (const auto key = pcKeyOf(record)) {
+                const WORD repeats = k.wRepeatCount == 0 ? 1 : k.wRepeatCount;
+                for (WORD n = 0; n < repeats; ++n) typeAhead.push_back(*key);
+            }
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+// The console's keyboard: its key records as PC key presses, and Ctrl-Break.
+
+#include <windows.h>
+
+#include <deque>
+
+#include "platform/keyboard.h"
+
+namespace platform {
+
+class WindowsConsole;
+
+class WindowsKeyboard final : public Keyboard {
+public:
+    // With takesBreak, the break key comes from the control handler (installControlHandler) for
+    // the keyboard's lifetime: the keys are the program's.
+    WindowsKeyboard(WindowsConsole& console, bool takesBreak);
+    ~WindowsKeyboard() override;
+    WindowsKeyboard(const WindowsKeyboard&) = delete;
+    WindowsKeyboard& operator=(const WindowsKeyboard&) = delete;
+
+    // Waits on the console's input and on the break event together; a Ctrl-Break comes in the
+    // order it was noticed.
+    KeyPress readKey() override;
+    bool keyWaiting() override;
+    void discardPending() override;
+
+private:
+    // Moves what the console holds (and a break) into the queue without waiting.
+    void takeWaiting();
+    void takeRecords();
+    void takeBreak();
+
+    HANDLE input;
+    HANDLE breakEvent;
+    std::deque<KeyPress> typeAhead;
+};
+
+}  // namespace platform
