@@ -13,6 +13,7 @@ build:
 	cmake --build --preset release -j $(JOBS)
 
 test: deps format-check build
+	bash scripts/check-includes.sh
 	ctest --preset release -j $(JOBS)
 	groff -man -Tutf8 -ww -z doc/geotime1.1
 	bash scripts/package-check.sh

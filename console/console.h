@@ -45,6 +45,8 @@ public:
     // a series starts at the screen cursor; the screen cursor follows only their line ends (CR LF).
     void writeStraight(std::string_view bytes);
     void discardKeys() { keyboard.discardPending(); }
+    // The host's wait; keys typed meanwhile stay pending.
+    void pause(int milliseconds) { host.pause(milliseconds); }
     // Waits for one key, not echoed, with the cursor shown behind what writeStraight wrote last.
     platform::KeyPress readKeyNoEcho();
 

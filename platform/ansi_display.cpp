@@ -26,12 +26,8 @@
 
 #include "platform/ansi_display.h"
 
-#include <langinfo.h>
-
 #include <algorithm>
 #include <cassert>
-#include <cctype>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -108,74 +104,7 @@ void appendCup(std::string& out, int row, int column) {
     out += 'H';
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool mentionsUtf8(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
-}
-
 }  // namespace
-
-TerminalTraits TerminalTraits::fromEnvironment(const char* term, const char* colorTerm,
-                                               bool localeIsUtf8) {
-    const std::string_view name = term ? term : "";
-    const std::string_view colours = colorTerm ? colorTerm : "";
-    TerminalTraits traits;
-    traits.utf8 = localeIsUtf8;
-    traits.trueColour =
-        equalsIgnoringCase(colours, "truecolor") || equalsIgnoringCase(colours, "24bit");
-    // These erase with the default background, whatever colour is set; so does an unknown one.
-    traits.backgroundColourErase =
-        !(name.empty() || name == "dumb" || startsWith(name, "screen") ||
-          startsWith(name, "tmux") || name.find("kitty") != std::string_view::npos);
-    if (name == "linux") {
-        traits.shapes = CursorShapeControl::linuxVt;
-        traits.linuxConsole = true;
-    } else {
-        for (std::string_view family :
-             {"xterm", "vte", "kitty", "alacritty", "foot", "wezterm", "tmux", "ms-terminal"}) {
-            if (startsWith(name, family)) traits.shapes = CursorShapeControl::decscusr;
-        }
-    }
-    return traits;
-}
-
-bool TerminalTraits::localeIsUtf8() {
-    // The program's own locale stays "C": only the environment's codeset is asked for.
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    const std::string saved = current ? current : "C";
-    const char* found = std::setlocale(LC_CTYPE, "");
-    bool utf8 = false;
-    if (found) {
-        utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    } else {
-        // The named locale is not installed: its name still tells the codeset.
-        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-            const char* value = std::getenv(variable);
-            if (value && *value) {
-                utf8 = mentionsUtf8(value);
-                break;
-            }
-        }
-    }
-    std::setlocale(LC_CTYPE, saved.c_str());
-    return utf8;
-}
-
-TerminalTraits TerminalTraits::ofThisProcess() {
-    return fromEnvironment(std::getenv("TERM"), std::getenv("COLORTERM"), localeIsUtf8());
-}
 
 AnsiDisplay::AnsiDisplay(TerminalLink& link, TerminalTraits traits, CursorReporter* reporter)
     : link(link),

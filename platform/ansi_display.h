@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/terminal_traits.h"
 
 namespace platform {
 
@@ -48,30 +49,6 @@ public:
     virtual void prepareForReport() = 0;
     // The position in the report, or empty when the device attributes (or the timeout) came first.
     virtual std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) = 0;
-};
-
-// How the terminal shows the cursor's shape.
-enum class CursorShapeControl : std::uint8_t {
-    none,      // the terminal has no shapes: the cursor keeps its own
-    decscusr,  // CSI Ps SP q
-    linuxVt,   // the Linux console's CSI ? Ps c
-};
-
-// What the display knows of the terminal beyond its size, from the environment.
-struct TerminalTraits {
-    bool utf8 = false;                  // glyphs as UTF-8, else ASCII stand-ins
-    bool trueColour = false;            // 24-bit SGR colours with the standard palette's values
-    bool backgroundColourErase = true;  // erasing and scrolling fill with the current background
-    CursorShapeControl shapes = CursorShapeControl::none;
-    bool linuxConsole = false;  // TERM=linux: its keypad sends its own SS3 forms
-
-    // From TERM, COLORTERM and the locale (LC_ALL, LC_CTYPE, LANG); null values count as unset.
-    static TerminalTraits fromEnvironment(const char* term, const char* colorTerm,
-                                          bool localeIsUtf8);
-    // Whether the process's character-type locale (from the environment) uses UTF-8.
-    static bool localeIsUtf8();
-    // fromEnvironment with this process's environment and locale.
-    static TerminalTraits ofThisProcess();
 };
 
 class AnsiDisplay final : public Display {

@@ -18,6 +18,8 @@ public:
     // The next byte of standard input, or -1 at its end.
     virtual int readInputByte() = 0;
     virtual std::optional<std::string> environment(const char* name) = 0;
+    // Waits about this long without taking keys, so that keys typed meanwhile stay pending.
+    virtual void pause(int milliseconds) = 0;
 };
 
 }  // namespace platform

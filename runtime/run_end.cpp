@@ -1,8 +1,6 @@
 #include "runtime/run_end.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "console/console.h"
 #include "platform/display.h"
@@ -69,7 +67,7 @@ void giveBackAtLineStart(console::Console& console, platform::Display& display, 
 void keyPrompt(console::Console& console) {
     console.writeStraight("\r\n");
     console.writeStraight(messageText(hitAnyKeyMessage));
-    std::this_thread::sleep_for(std::chrono::milliseconds(keyPromptPauseMs));
+    console.pause(keyPromptPauseMs);
     console.discardKeys();
     console.readKeyNoEcho();
     console.discardKeys();

@@ -1,33 +1,11 @@
 #pragma once
-// The ends of the run and the error trap. A leaf header: every folder may include it.
+// The run state and its error trap. A leaf header: every folder may include it.
 
 #include <cstdint>
 
+#include "runtime/program_end.h"
+
 namespace runtime {
-
-// The code area of the module GEOTIME1 in the report's address.
-inline constexpr std::uint16_t moduleCodeArea = 0x1F3A;
-
-enum class EndKind : std::uint8_t {
-    normal,          // endProgram
-    runtimeError,    // raiseRuntimeError with no trap set
-    breakKey,        // breakProgram
-    startupFailure,  // a code of 0x9800 and above during start-up
-    fatalError,      // fatalError: "run-time error R60nn"
-    hangup,          // the terminal went away: end at once without touching it
-};
-
-// The one exception that carries an end of the run to startProgram.
-struct ProgramEnd {
-    EndKind kind;
-    std::uint16_t code;    // run-time error code, 0x800D for a break, n for a fatal error
-    std::uint16_t offset;  // the statement in progress, for the report's address
-};
-
-// A run-time error raised while the input's error trap is set; the input catches it.
-struct TrappedError {
-    std::uint16_t code;
-};
 
 // The run state: one instance for the whole run, passed by reference.
 class RunState {

@@ -1,10 +1,10 @@
-#include "platform/posix_keyboard.h"
+#include "platform/posix/keyboard.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "platform/posix_terminal.h"
+#include "platform/posix/terminal.h"
 #include "pty_pair.h"
 #include "runtime/run_state.h"
 

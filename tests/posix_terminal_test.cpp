@@ -1,4 +1,4 @@
-#include "platform/posix_terminal.h"
+#include "platform/posix/terminal.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/posix_host.h"
+#include "platform/posix/host.h"
 #include "pty_pair.h"
 
 namespace {

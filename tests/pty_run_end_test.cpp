@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "console/console.h"
+#include "platform/posix/program.h"
 #include "pty_harness.h"
 #include "runtime/run_state.h"
 #include "runtime/startup.h"
@@ -103,7 +104,7 @@ int overflowFromColumnOne() {
         run.statementOffset = 0x0104;
         run.raiseRuntimeError(6);
     };
-    return runtime::runProgram(seam);
+    return platform::runProgram(seam);
 }
 
 TEST(PtyRunEnd, normalEnd) {
@@ -288,7 +289,7 @@ TEST(PtyRunEnd, startupFailureWritesItsMessageAtTheTerminalsCursor) {
         [] {
             runtime::StartupSeam seam;
             seam.hostVersion = runtime::HostVersion{2, 0};
-            return runtime::runProgram(seam);
+            return platform::runProgram(seam);
         },
         options);
     EXPECT_EQ(s->exitCode(), 1);
@@ -507,7 +508,7 @@ TEST(PtyRunEnd, vanishedTerminalEndsTheRunAtOnceAsAHangup) {
         SCOPED_TRACE("with the hangup signal ignored, from the end of the terminal's input");
         auto s = Session::fork([] {
             signal(SIGHUP, SIG_IGN);
-            return runtime::runProgram();
+            return platform::runProgram();
         });
         ASSERT_TRUE(s->waitForText(degreesRow));
         s->hangUp();

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/ansi_display.h"
-#include "platform/posix_keyboard.h"
-#include "platform/posix_terminal.h"
+#include "platform/posix/environment.h"
+#include "platform/posix/keyboard.h"
+#include "platform/posix/terminal.h"
 #include "pty_harness.h"
 #include "runtime/run_state.h"
 
@@ -28,7 +29,7 @@ struct RealTerminal {
     bool open() {
         if (!terminal) return false;
         keyboard.emplace(*terminal);
-        display.emplace(*terminal, TerminalTraits::ofThisProcess(), &*keyboard);
+        display.emplace(*terminal, platform::terminalTraitsOfThisProcess(), &*keyboard);
         state = *display->query();
         return terminal->enterRawMode();
     }

@@ -120,6 +120,8 @@ TEST(Startup, endsOfTheRun) {
         EXPECT_EQ(rig.host.output, c.output);
         // The keys typed ahead are discarded; the prompt takes the one typed after the pause.
         EXPECT_EQ(rig.keyboard.remaining(), c.prompted ? 0u : 1u);
+        // The pause before the prompt is the host's wait, not one of the program's own.
+        EXPECT_EQ(rig.host.pausedMs, c.prompted ? runtime::keyPromptPauseMs : 0);
         EXPECT_TRUE(rig.display.cursorVisible);
         EXPECT_EQ(rig.display.cursorColumn, 1);
         EXPECT_EQ(rig.traps, (std::vector<std::string>{"take", "give"}));

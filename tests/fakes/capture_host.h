@@ -22,12 +22,15 @@ public:
     std::size_t inputRead = 0;
     int endReads = 0;  // reads at the end of the input
     std::map<std::string, std::string> variables;
+    int pausedMs = 0;  // the time the program waited
 
     bool inputIsConsole() override { return inputConsole; }
     bool outputIsConsole() override { return outputConsole; }
     void writeOutput(std::string_view bytes) override;
     int readInputByte() override;
     std::optional<std::string> environment(const char* name) override;
+    // Takes no time; counts the time asked for.
+    void pause(int milliseconds) override { pausedMs += milliseconds; }
 };
 
 }  // namespace fakes

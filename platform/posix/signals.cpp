@@ -1,4 +1,4 @@
-#include "platform/posix_signals.h"
+#include "platform/posix/signals.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix_terminal.h"
+#include "platform/posix/terminal.h"
 
 namespace platform {
 namespace {

@@ -1,11 +1,12 @@
 // geotime1: converts a longitude in degrees, minutes and seconds of arc into hours, minutes and
-// seconds of time.
+// seconds of time. On POSIX systems the screen is the controlling terminal; standard input and
+// output are byte streams, redirected or not.
 
 #include <csignal>
 #include <string_view>
 
+#include "platform/posix/program.h"
 #include "runtime/command_line.h"
-#include "runtime/startup.h"
 
 int main(int argc, char** argv) {
     // A closed pipe is a failed write, which the program ignores, not a reason to die.
@@ -14,5 +15,5 @@ int main(int argc, char** argv) {
         const int shown = runtime::answerCommandLine(std::string_view(argv[1]));
         if (shown >= 0) return shown;
     }
-    return runtime::runProgram();
+    return platform::runProgram();
 }

@@ -1,4 +1,4 @@
-#include "platform/posix_keyboard.h"
+#include "platform/posix/keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/posix_terminal.h"
-#include "runtime/run_state.h"
+#include "platform/posix/terminal.h"
+#include "runtime/program_end.h"
 
 namespace platform {
 namespace {

@@ -1,11 +1,12 @@
-#include "platform/posix_host.h"
+#include "platform/posix/host.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/posix_terminal.h"
+#include "platform/posix/terminal.h"
 
 namespace platform {
 namespace {
@@ -68,6 +69,12 @@ std::optional<std::string> PosixHost::environment(const char* name) {
     const char* value = std::getenv(name);
     if (!value) return std::nullopt;
     return std::string(value);
+}
+
+void PosixHost::pause(int milliseconds) {
+    timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) == -1 && errno == EINTR) {
+    }
 }
 
 }  // namespace platform

@@ -31,6 +31,8 @@ public:
     // Reads standard input in blocks; -1 at its end and after a read error, from then on.
     int readInputByte() override;
     std::optional<std::string> environment(const char* name) override;
+    // Sleeps the whole time, through signals.
+    void pause(int milliseconds) override;
 
 private:
     const PosixTerminal* terminal;

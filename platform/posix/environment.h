@@ -1,0 +1,14 @@
+#pragma once
+// This process's environment and locale as the terminal code needs them.
+
+#include "platform/terminal_traits.h"
+
+namespace platform {
+
+// Whether the process's character-type locale (from the environment) uses UTF-8.
+bool localeIsUtf8();
+
+// TerminalTraits::fromEnvironment with this process's TERM, COLORTERM and locale.
+TerminalTraits terminalTraitsOfThisProcess();
+
+}  // namespace platform

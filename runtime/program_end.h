@@ -1,0 +1,33 @@
+#pragma once
+// The ends of the run as they travel to the top of the program. A leaf header: every folder,
+// the hosts included, may include it.
+
+#include <cstdint>
+
+namespace runtime {
+
+// The code area of the module GEOTIME1 in the report's address.
+inline constexpr std::uint16_t moduleCodeArea = 0x1F3A;
+
+enum class EndKind : std::uint8_t {
+    normal,          // endProgram
+    runtimeError,    // raiseRuntimeError with no trap set
+    breakKey,        // breakProgram
+    startupFailure,  // a code of 0x9800 and above during start-up
+    fatalError,      // fatalError: "run-time error R60nn"
+    hangup,          // the terminal went away: end at once without touching it
+};
+
+// The one exception that carries an end of the run to startProgram.
+struct ProgramEnd {
+    EndKind kind;
+    std::uint16_t code;    // run-time error code, 0x800D for a break, n for a fatal error
+    std::uint16_t offset;  // the statement in progress, for the report's address
+};
+
+// A run-time error raised while the input's error trap is set; the input catches it.
+struct TrappedError {
+    std::uint16_t code;
+};
+
+}  // namespace runtime
