@@ -82,14 +82,14 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
     if (const std::uint16_t* at = fault.offset.load()) {
         constexpr char digits[] = "0123456789ABCDEF";
         const unsigned value = *static_cast<const volatile std::uint16_t*>(at);
-        for (int shift = 12; shift >= 0; shift -= 4) text[length++] = digits[(value >> shift) & 0xF];
+        for (int shift = 12; shift >= 0; shift -= 4)
+            text[length++] = digits[(value >> shift) & 0xF];
     }
     std::memcpy(text + length, fault.after, fault.afterLength);
     length += fault.afterLength;
     DWORD written = 0;
     // A failed write cannot be reported from here: ignored.
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, static_cast<DWORD>(length), &written,
-              nullptr);
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, static_cast<DWORD>(length), &written, nullptr);
     endAtOnce(fault.status);
 }
 

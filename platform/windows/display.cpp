@@ -48,8 +48,7 @@ DWORD WindowsDisplay::cursorPercent(CursorShape shape) {
 }
 
 CursorShape WindowsDisplay::shapeOfPercent(DWORD percent) {
-    const int lines =
-        std::clamp(static_cast<int>((percent * scanLines + 50) / 100), 1, scanLines);
+    const int lines = std::clamp(static_cast<int>((percent * scanLines + 50) / 100), 1, scanLines);
     return static_cast<CursorShape>(((scanLines - lines) << 8) | (scanLines - 1));
 }
 
@@ -107,7 +106,8 @@ void WindowsDisplay::putRun(int row, int column, std::string_view bytes, std::ui
         cells[i].Attributes = consoleAttribute(attribute);
     }
     const COORD start = at(row, column);
-    SMALL_RECT region{start.X, start.Y, static_cast<SHORT>(start.X + shown - 1), start.Y};
+    const auto last = static_cast<SHORT>(start.X + static_cast<SHORT>(shown) - 1);
+    SMALL_RECT region{start.X, start.Y, last, start.Y};
     // A failed write leaves the screen as it was: nothing else can be done about it.
     WriteConsoleOutputW(output, cells.data(), {static_cast<SHORT>(shown), 1}, {0, 0}, &region);
 }
@@ -120,8 +120,8 @@ void WindowsDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
         blank(top, bottom, fillAttribute);
         return;
     }
-    const SMALL_RECT moved{window.Left, static_cast<SHORT>(window.Top + top),
-                           window.Right, static_cast<SHORT>(window.Top + bottom - 1)};
+    const SMALL_RECT moved{window.Left, static_cast<SHORT>(window.Top + top), window.Right,
+                           static_cast<SHORT>(window.Top + bottom - 1)};
     const SMALL_RECT clip{window.Left, static_cast<SHORT>(window.Top + top - 1), window.Right,
                           static_cast<SHORT>(window.Top + bottom - 1)};
     CHAR_INFO fill{};
@@ -186,8 +186,8 @@ void WindowsDisplay::prepareDirectOutput(int row, int column) {
 
 void WindowsDisplay::flush() {
     const CONSOLE_CURSOR_INFO wanted{cursorSize, cursorVisible ? TRUE : FALSE};
-    const bool infoChanged = !cursorSent || wanted.dwSize != sentInfo.dwSize ||
-                             wanted.bVisible != sentInfo.bVisible;
+    const bool infoChanged =
+        !cursorSent || wanted.dwSize != sentInfo.dwSize || wanted.bVisible != sentInfo.bVisible;
     const bool moved = !cursorSent || cursorAt.X != sentAt.X || cursorAt.Y != sentAt.Y;
     // Hidden before it moves, moved before it shows: the cursor never flashes on its way.
     if (infoChanged && !wanted.bVisible) SetConsoleCursorInfo(output, &wanted);
