@@ -1,6 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Everything else here is a thin wrapper over the CMake presets.
-.PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench package screenshot
+.PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench package screenshot \
+        windows windows-test
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
@@ -19,6 +20,7 @@ test: deps format-check build
 	bash scripts/package-check.sh
 	$(MAKE) sanitize
 	$(MAKE) cross
+	$(MAKE) windows-test
 
 deps:
 	bash scripts/install-test-deps.sh
@@ -32,6 +34,15 @@ sanitize:
 
 cross:
 	bash scripts/cross-check.sh
+
+# The Windows console program, cross-built with MinGW-w64: build-windows/geotime1.exe.
+windows:
+	cmake --preset windows $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset windows -j $(JOBS) --target geotime1
+
+# Its tests under wine, against the native build too.
+windows-test: build
+	bash scripts/windows-test.sh
 
 exhaustive: build
 	ctest --test-dir build -L exhaustive --output-on-failure

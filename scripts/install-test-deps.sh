@@ -3,7 +3,8 @@
 # one line to run.
 set -euo pipefail
 packages=(cmake g++ libgtest-dev libbenchmark-dev libvterm-dev libfast-float-dev
-          g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file)
+          g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file
+          googletest g++-mingw-w64-x86-64-posix wine64 tmux)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

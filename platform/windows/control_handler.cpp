@@ -34,23 +34,6 @@ FaultReport fault;
     ExitProcess(static_cast<UINT>(status));  // not reached
 }
 
-BOOL WINAPI onControl(DWORD event) {
-    switch (event) {
-        case CTRL_BREAK_EVENT:
-            if (const HANDLE e = breakEvent.load()) {
-                SetEvent(e);
-                return TRUE;
-            }
-            [[fallthrough]];
-        case CTRL_C_EVENT:
-            restoreConsoleFromHandler();
-            endAtOnce(interruptedStatus);
-        default:  // close, logoff, shutdown
-            restoreConsoleFromHandler();
-            endAtOnce(consoleGoneStatus);
-    }
-}
-
 bool isProcessorFault(DWORD code) {
     switch (code) {
         case EXCEPTION_INT_DIVIDE_BY_ZERO:
@@ -101,8 +84,25 @@ LONG WINAPI onUnhandled(EXCEPTION_POINTERS*) {
 
 }  // namespace
 
+BOOL WINAPI onControlEvent(DWORD event) {
+    switch (event) {
+        case CTRL_BREAK_EVENT:
+            if (const HANDLE e = breakEvent.load()) {
+                SetEvent(e);
+                return TRUE;
+            }
+            [[fallthrough]];
+        case CTRL_C_EVENT:
+            restoreConsoleFromHandler();
+            endAtOnce(interruptedStatus);
+        default:  // close, logoff, shutdown
+            restoreConsoleFromHandler();
+            endAtOnce(consoleGoneStatus);
+    }
+}
+
 void installControlHandler() {
-    SetConsoleCtrlHandler(onControl, TRUE);
+    SetConsoleCtrlHandler(onControlEvent, TRUE);
     SetUnhandledExceptionFilter(onUnhandled);
 }
 

@@ -27,6 +27,9 @@ void installControlHandler();
 // The event that a Ctrl-Break sets, or null for none.
 void setBreakEvent(HANDLE event);
 
+// The handler itself, as the console calls it on a thread of its own.
+BOOL WINAPI onControlEvent(DWORD event);
+
 // Processor faults (integer division by zero and overflow, floating-point traps): the handler
 // puts the console back, writes `before`, the offset read from *offset at the fault as four
 // upper-case hexadecimal digits (none when offset is null), and `after` to standard output, and

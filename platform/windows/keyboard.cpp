@@ -2,15 +2,13 @@
 
 #include <array>
 
-#include "platform/windows/console.h"
 #include "platform/windows/control_handler.h"
 #include "platform/windows/key_table.h"
 
 namespace platform {
 
-WindowsKeyboard::WindowsKeyboard(WindowsConsole& console, bool takesBreak)
-    : input(console.input()),
-      breakEvent(takesBreak ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr) {
+WindowsKeyboard::WindowsKeyboard(HANDLE input, bool takesBreak)
+    : input(input), breakEvent(takesBreak ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr) {
     if (breakEvent) setBreakEvent(breakEvent);
 }
 

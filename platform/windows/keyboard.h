@@ -9,13 +9,12 @@
 
 namespace platform {
 
-class WindowsConsole;
-
 class WindowsKeyboard final : public Keyboard {
 public:
-    // With takesBreak, the break key comes from the control handler (installControlHandler) for
-    // the keyboard's lifetime: the keys are the program's.
-    WindowsKeyboard(WindowsConsole& console, bool takesBreak);
+    // input: the console's input buffer (CONIN$). With takesBreak, the break key comes from the
+    // control handler (installControlHandler) for the keyboard's lifetime: the keys are the
+    // program's.
+    WindowsKeyboard(HANDLE input, bool takesBreak);
     ~WindowsKeyboard() override;
     WindowsKeyboard(const WindowsKeyboard&) = delete;
     WindowsKeyboard& operator=(const WindowsKeyboard&) = delete;

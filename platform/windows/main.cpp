@@ -35,7 +35,7 @@ void takeOverFaults(const runtime::RunState& run) {
 int runOnConsole(platform::WindowsConsole& console, platform::WindowsHost& host) {
     const bool keysFromConsole = host.inputIsConsole();
     platform::WindowsDisplay display(console);
-    platform::WindowsKeyboard keyboard(console, keysFromConsole);
+    platform::WindowsKeyboard keyboard(console.input(), keysFromConsole);
     // Ctrl-C arrives as a key from here on.
     if (keysFromConsole) console.enterRawMode();
     int status;

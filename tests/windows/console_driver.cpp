@@ -69,8 +69,8 @@ struct Screen {
             }
             out << '\n';
         }
-        out << "cursor " << cursor.Y + 1 << ',' << cursor.X + 1 << " size "
-            << cursorInfo.dwSize << (cursorInfo.bVisible ? " shown" : " hidden") << '\n';
+        out << "cursor " << cursor.Y + 1 << ',' << cursor.X + 1 << " size " << cursorInfo.dwSize
+            << (cursorInfo.bVisible ? " shown" : " hidden") << '\n';
         return out.str();
     }
 };
@@ -236,17 +236,21 @@ struct Step {
 
 struct Case {
     const char* name;
-    int columns;               // the console width the case needs
-    std::vector<Step> steps;   // the last step's keys end the run
-    DWORD status;              // the exit status expected
-    const char* screen;        // a stored whole screen to compare at the end, or null
+    int columns;              // the console width the case needs
+    std::vector<Step> steps;  // the last step's keys end the run
+    DWORD status;             // the exit status expected
+    const char* screen;       // a stored whole screen to compare at the end, or null
 };
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
-        {"standard run, cell by cell", 80,
-         {{"359{Enter}"}, {"59{Enter}"}, {"59{Enter}"}, {"{Enter}"}}, 0, "standard_80"},
-        {"editing keys", 80,
+        {"standard run, cell by cell",
+         80,
+         {{"359{Enter}"}, {"59{Enter}"}, {"59{Enter}"}, {"{Enter}"}},
+         0,
+         "standard_80"},
+        {"editing keys",
+         80,
          {{"45{Left}{Left}3{End}0", {}, {{10, "          Gradi ..... 350"}}, 10, 26, 13},
           {"{Home}{Del}{Ins}1", {}, {{10, "          Gradi ..... 150"}}, 10, 24, 50},
           {"{CtrlEnd}2{Esc}9{Bksp}1{KeypadEnd}5{CtrlLeft}{Del}{Enter}",
@@ -255,31 +259,47 @@ const std::vector<Case>& cases() {
           {"{Tab}7{EscNoChar}8{Enter}", {}, {{11, "          Minuti .... 8"}}},
           {"0{Enter}", {}, {{17, "          0 Ore    20 Min.   32 Sec."}}},
           {"{Enter}"}},
-         0, nullptr},
-        {"Ctrl-T shows the key line, and hides it", 80,
-         {{"{CtrlT}", {}, {{25, "1       2       3       4       5       6       7       8       9"
-                                "       10"}}},
+         0,
+         nullptr},
+        {"Ctrl-T shows the key line, and hides it",
+         80,
+         {{"{CtrlT}",
+           {},
+           {{25,
+             "1       2       3       4       5       6       7       8       9"
+             "       10"}}},
           {"{CtrlT}", {}, {{25, ""}}},
           {"{CtrlC}"},
           {"x"}},
-         130, nullptr},
-        {"a refused line asks again", 80,
+         130,
+         nullptr},
+        {"a refused line asks again",
+         80,
          {{"1a{Enter}", {}, {{11, ""}, {12, "Redo from start"}, {13, "          Gradi ....."}}},
           {"15{Enter}0{Enter}0{Enter}", {}, {{20, "          1 Ore    0 Min.   0 Sec."}}},
           {"{Enter}"}},
-         0, nullptr},
-        {"Ctrl-C is a key: *Break* and the end prompt", 80,
+         0,
+         nullptr},
+        {"Ctrl-C is a key: *Break* and the end prompt",
+         80,
          {{"12{CtrlC}",
            {},
            {{10, "          Gradi ..... 12*Break*"}, {11, "Hit any key to return to system"}}},
           {"{Up}", {}, {{12, ""}}, 12, 1}},
-         130, nullptr},
+         130,
+         nullptr},
         // Like SIGINT from another process on POSIX: nothing written, the console put back.
-        {"Ctrl-C from another process ends the run at once", 80,
-         {{"7", false, {{10, "          Gradi ..... 7"}}}, {"", true, {{10, "          Gradi ..... 7"}}}},
-         130, nullptr},
-        {"the 40-column screen", 40,
-         {{"90{Enter}"}, {"0{Enter}"}, {"0{Enter}"}, {"{Enter}"}}, 0, "standard_40"},
+        {"Ctrl-C from another process ends the run at once",
+         80,
+         {{"7", false, {{10, "          Gradi ..... 7"}}},
+          {"", true, {{10, "          Gradi ..... 7"}}}},
+         130,
+         nullptr},
+        {"the 40-column screen",
+         40,
+         {{"90{Enter}"}, {"0{Enter}"}, {"0{Enter}"}, {"{Enter}"}},
+         0,
+         "standard_40"},
     };
     return table;
 }
@@ -347,8 +367,7 @@ std::string runCase(const Case& c, const std::string& program, const std::string
         const std::vector<INPUT_RECORD> records = recordsOf(step.keys);
         DWORD written = 0;
         if (!records.empty()) {
-            WriteConsoleInputW(conin, records.data(), static_cast<DWORD>(records.size()),
-                               &written);
+            WriteConsoleInputW(conin, records.data(), static_cast<DWORD>(records.size()), &written);
         }
         const bool last = i + 1 == c.steps.size();
         const bool waiting = last ? WaitForSingleObject(child.hProcess, 10000) == WAIT_OBJECT_0
@@ -365,8 +384,8 @@ std::string runCase(const Case& c, const std::string& program, const std::string
                          "', expected '" + check.text + "'");
             }
         }
-        if (step.cursorRow && (seen.cursor.Y + 1 != step.cursorRow ||
-                               seen.cursor.X + 1 != step.cursorColumn)) {
+        if (step.cursorRow &&
+            (seen.cursor.Y + 1 != step.cursorRow || seen.cursor.X + 1 != step.cursorColumn)) {
             complain(at + "cursor at " + std::to_string(seen.cursor.Y + 1) + "," +
                      std::to_string(seen.cursor.X + 1));
         }
@@ -417,8 +436,8 @@ int main(int argc, char** argv) {
     const std::string screens = argv[2];
     const bool write = argc > 3 && std::strcmp(argv[3], "--write") == 0;
     SetConsoleCtrlHandler(ignoreControl, TRUE);
-    conin = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    conin = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, 0, nullptr);
     conout = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (conin == INVALID_HANDLE_VALUE || conout == INVALID_HANDLE_VALUE) {

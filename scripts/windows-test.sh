@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The Windows program's tests under wine, with one wine server for all of them: the portable unit
+# tests cross-built (the million-case checks left to the native build), the golden transcripts
+# byte for byte with their statuses, the cross check against the native program, and the console
+# runs. Builds build-windows first; the native build/geotime1 must exist.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/windows-wine.sh
+cmake --preset windows ${CMAKE_FLAGS:-} > /dev/null
+cmake --build --preset windows -j "${JOBS:-$(nproc)}"
+
+work=$(mktemp -d)
+trap 'wine_down; rm -rf "$work"' EXIT
+wine_up
+failures=0
+
+# GoogleTest's summary is read as well as the status: a program that wine cannot load ends with
+# status 0 and prints nothing.
+for test in build-windows/tests/*_test.exe build-windows/tests/windows/*_test.exe; do
+    name=$(basename "$test" .exe)
+    if timeout 300 "$wine" "$test" > "$work/$name.txt" 2>&1 && grep -q '^\[  PASSED  \]' "$work/$name.txt" &&
+        ! grep -q '^\[  FAILED  \]' "$work/$name.txt"; then
+        echo "ok   $name under wine ($(grep '^\[  PASSED  \]' "$work/$name.txt"))"
+    else
+        echo "FAIL $name under wine:"
+        tail -n 30 "$work/$name.txt"
+        failures=$((failures + 1))
+    fi
+done
+
+# The golden transcripts, through the same script as the native ones.
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$PWD/build-windows/geotime1.exe" > "$work/geotime1"
+chmod +x "$work/geotime1"
+bash tests/scripts/pipe_transcripts_test.sh "$work/geotime1" "$PWD" | sed 's/^/wine /' ||
+    failures=$((failures + 1))
+
+bash scripts/windows-cross-check.sh || failures=$((failures + 1))
+bash tests/windows/console_runs.sh || failures=$((failures + 1))
+
+if [ "$failures" -ne 0 ]; then
+    echo "windows tests: $failures groups failed"
+    exit 1
+fi
+echo "windows tests: all passed under wine"
