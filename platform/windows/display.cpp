@@ -166,7 +166,9 @@ void WindowsDisplay::loadPalette() {
     if (!GetConsoleScreenBufferInfoEx(output, &info)) return;
     std::array<COLORREF, 16> found{};
     std::copy(std::begin(info.ColorTable), std::end(info.ColorTable), found.begin());
-    if (found == standardColours) return;
+    // A console without a colour table of its own (wine's in a terminal) reports all black: one
+    // that no user has, and that must never be put back.
+    if (found == standardColours || found == std::array<COLORREF, 16>{}) return;
     console.keepColourTable(found);
     std::copy(standardColours.begin(), standardColours.end(), info.ColorTable);
     // The window given back is taken as exclusive of its right and bottom edges.

@@ -82,10 +82,19 @@ struct ConsoleState {
     CONSOLE_CURSOR_INFO cursor{};
     WORD attribute = 0;
     UINT codePage = 0;
+    CONSOLE_SCREEN_BUFFER_INFOEX looks{};  // sizes and colour table
     std::string text() const {
-        char buffer[128];
-        std::snprintf(buffer, sizeof buffer, "in %lX out %lX cursor %lu %d attr %X cp %u",
-                      inputMode, outputMode, cursor.dwSize, cursor.bVisible, attribute, codePage);
+        char buffer[512];
+        int n = std::snprintf(buffer, sizeof buffer,
+                              "in %lX out %lX cursor %lu %d attr %X cp %u buffer %dx%d window "
+                              "%d,%d-%d,%d colours",
+                              inputMode, outputMode, cursor.dwSize, cursor.bVisible, attribute,
+                              codePage, looks.dwSize.X, looks.dwSize.Y, looks.srWindow.Left,
+                              looks.srWindow.Top, looks.srWindow.Right, looks.srWindow.Bottom);
+        for (COLORREF c : looks.ColorTable) {
+            n +=
+                std::snprintf(buffer + n, sizeof buffer - static_cast<std::size_t>(n), " %06lX", c);
+        }
         return buffer;
     }
     bool operator==(const ConsoleState& o) const { return text() == o.text(); }
@@ -103,6 +112,8 @@ ConsoleState stateNow() {
     GetConsoleScreenBufferInfo(conout, &info);
     s.attribute = info.wAttributes;
     s.codePage = GetConsoleOutputCP();
+    s.looks.cbSize = sizeof s.looks;
+    GetConsoleScreenBufferInfoEx(conout, &s.looks);
     return s;
 }
 
@@ -121,6 +132,34 @@ Screen readScreen() {
                 static_cast<SHORT>(info.dwCursorPosition.Y - info.srWindow.Top)};
     GetConsoleCursorInfo(conout, &s.cursorInfo);
     return s;
+}
+
+// The colour tables: the standard one that the program loads, and one of a user's, which it
+// must give back (Windows 10's default).
+constexpr COLORREF standardColours[16] = {
+    0x000000, 0xAA0000, 0x00AA00, 0xAAAA00, 0x0000AA, 0xAA00AA, 0x0055AA, 0xAAAAAA,
+    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
+};
+constexpr COLORREF usersColours[16] = {
+    0x0C0C0C, 0xDA3700, 0x0EA113, 0xDD963A, 0x1F0FC5, 0x981788, 0x009CC1, 0xCCCCCC,
+    0x767676, 0xFF783B, 0x0CC616, 0xD6D661, 0x5648E7, 0x9E00B4, 0xA5F1F9, 0xF2F2F2,
+};
+
+bool hasColours(const COLORREF (&table)[16]) {
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    info.cbSize = sizeof info;
+    GetConsoleScreenBufferInfoEx(conout, &info);
+    return std::memcmp(info.ColorTable, table, sizeof table) == 0;
+}
+
+void setColours(const COLORREF (&table)[16]) {
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    info.cbSize = sizeof info;
+    GetConsoleScreenBufferInfoEx(conout, &info);
+    std::memcpy(info.ColorTable, table, sizeof table);
+    ++info.srWindow.Right;  // taken as exclusive, as the program does it
+    ++info.srWindow.Bottom;
+    SetConsoleScreenBufferInfoEx(conout, &info);
 }
 
 // A blank window in light grey on black, the cursor at the top left, as a fresh console.
@@ -337,6 +376,8 @@ std::string readFile(const std::string& path) {
 std::string runCase(const Case& c, const std::string& program, const std::string& screens,
                     bool write) {
     clearConsole();
+    setColours(usersColours);
+    const bool coloursKept = hasColours(usersColours);
     const ConsoleState before = stateNow();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -357,6 +398,10 @@ std::string runCase(const Case& c, const std::string& program, const std::string
         if (!waitIdle(child.hProcess, seen)) {
             complain(at + "the program did not wait for keys");
             break;
+        }
+        // Wine's console in a terminal has no colour table: it reports zeros and keeps none.
+        if (i == 0 && coloursKept && !hasColours(standardColours)) {
+            complain("the standard colours are not loaded");
         }
         if (step.ctrlC) {
             // Group 0: every process of the console; this one ignores it.
@@ -460,6 +505,7 @@ int main(int argc, char** argv) {
         }
     }
     clearConsole();
+    setColours(standardColours);
     // The report goes to a file the script names, or standard error: the console is the test's.
     std::fprintf(stderr, "%s%d console runs at %d columns, %d failed\n", report.c_str(), ran,
                  columns, failures);
