@@ -62,6 +62,7 @@ format-check:
 
 package: build
 	cd build && cpack -G DEB
+	bash scripts/package-windows.sh
 
 # The README's picture of the screen after a typical run, drawn from the pseudo-terminal.
 screenshot: build

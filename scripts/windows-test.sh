@@ -34,6 +34,21 @@ chmod +x "$work/geotime1"
 bash tests/scripts/pipe_transcripts_test.sh "$work/geotime1" "$PWD" | sed 's/^/wine /' ||
     failures=$((failures + 1))
 
+# The zip unpacks to the program, its README with CR LF line ends, and the licence where there is
+# one; the unpacked program gives the golden transcript.
+zip=$(bash scripts/package-windows.sh 2> /dev/null | tail -n 1)
+(cd "$work" && cmake -E tar xf "$zip")
+unpacked=$work/$(basename "$zip" .zip)
+if [ -f "$unpacked/geotime1.exe" ] && grep -q $'\r$' "$unpacked/README.txt" &&
+    { [ ! -f LICENSE ] || [ -f "$unpacked/LICENSE.txt" ]; } &&
+    setsid -w "$wine" "$unpacked/geotime1.exe" < tests/golden/standard_lf.in > "$work/zip.out" &&
+    cmp -s tests/golden/standard_lf.out "$work/zip.out"; then
+    echo "ok   $(basename "$zip") unpacks and runs"
+else
+    echo "FAIL $(basename "$zip")"
+    failures=$((failures + 1))
+fi
+
 bash scripts/windows-cross-check.sh || failures=$((failures + 1))
 bash tests/windows/console_runs.sh || failures=$((failures + 1))
 
