@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/windows/control_handler.h"
+#include "runtime/program_end.h"
 #include "platform/windows/key_table.h"
 
 namespace platform {
@@ -29,8 +30,8 @@ KeyPress WindowsKeyboard::readKey() {
         const HANDLE waits[] = {input, breakEvent};
         const DWORD count = breakEvent ? 2 : 1;
         if (WaitForMultipleObjects(count, waits, FALSE, INFINITE) == WAIT_FAILED) {
-            // The console is gone; its close event ends the process, the wait no longer can.
-            Sleep(INFINITE);
+            // The console has gone (its close event usually ends the process first).
+            throw runtime::ProgramEnd{runtime::EndKind::hangup, 0, 0};
         }
     }
 }

@@ -20,7 +20,8 @@ public:
     WindowsKeyboard& operator=(const WindowsKeyboard&) = delete;
 
     // Waits on the console's input and on the break event together; a Ctrl-Break comes in the
-    // order it was noticed.
+    // order it was noticed. A console that has gone ends the run at once: throws
+    // runtime::ProgramEnd with EndKind::hangup.
     KeyPress readKey() override;
     bool keyWaiting() override;
     void discardPending() override;

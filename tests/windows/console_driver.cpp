@@ -279,6 +279,8 @@ struct Case {
     std::vector<Step> steps;  // the last step's keys end the run
     DWORD status;             // the exit status expected
     const char* screen;       // a stored whole screen to compare at the end, or null
+    // Standard output redirected to a file, which must equal this golden transcript; or null.
+    const char* outputTranscript = nullptr;
 };
 
 const std::vector<Case>& cases() {
@@ -334,6 +336,12 @@ const std::vector<Case>& cases() {
           {"", true, {{10, "          Gradi ..... 7"}}}},
          130,
          nullptr},
+        {"standard output redirected: the typed lines on the screen, the rest in the file",
+         80,
+         {{"15{Enter}", {}, {{1, "15"}}}, {"0{Enter}"}, {"0{Enter}", {}, {{3, "0"}}}, {"{Enter}"}},
+         0,
+         nullptr,
+         "standard_lf.out"},
         {"the 40-column screen",
          40,
          {{"90{Enter}"}, {"0{Enter}"}, {"0{Enter}"}, {"{Enter}"}},
@@ -381,14 +389,29 @@ std::string runCase(const Case& c, const std::string& program, const std::string
     const ConsoleState before = stateNow();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    wchar_t outputPath[MAX_PATH] = L"";
+    HANDLE output = INVALID_HANDLE_VALUE;
+    if (c.outputTranscript) {
+        wchar_t folder[MAX_PATH];
+        GetTempPathW(MAX_PATH, folder);
+        GetTempFileNameW(folder, L"geo", 0, outputPath);
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        output = CreateFileW(outputPath, GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                             0, nullptr);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = conin;
+        startup.hStdOutput = output;
+        startup.hStdError = conout;
+    }
     PROCESS_INFORMATION child{};
     std::wstring commandLine(program.begin(), program.end());
     commandLine = L"\"" + commandLine + L"\"";
     // In this process's group: a new group would start with Ctrl-C events ignored.
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &child)) {
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr,
+                        c.outputTranscript != nullptr, 0, nullptr, nullptr, &startup, &child)) {
         return "cannot start the program";
     }
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
     std::string problems;
     const auto complain = [&problems](const std::string& what) { problems += what + "; "; };
     Screen seen;
@@ -452,6 +475,13 @@ std::string runCase(const Case& c, const std::string& program, const std::string
     if (status != c.status) {
         complain("status " + std::to_string(status) + ", expected " + std::to_string(c.status));
     }
+    if (c.outputTranscript) {
+        char path[MAX_PATH];
+        WideCharToMultiByte(CP_ACP, 0, outputPath, -1, path, MAX_PATH, nullptr, nullptr);
+        const std::string golden = screens + "/../../golden/" + c.outputTranscript;
+        if (readFile(path) != readFile(golden)) complain("standard output differs from " + golden);
+        DeleteFileW(outputPath);
+    }
     const ConsoleState after = stateNow();
     if (!(after == before)) complain("console " + after.text() + ", was " + before.text());
     if (c.screen) {
@@ -481,10 +511,12 @@ int main(int argc, char** argv) {
     const std::string screens = argv[2];
     const bool write = argc > 3 && std::strcmp(argv[3], "--write") == 0;
     SetConsoleCtrlHandler(ignoreControl, TRUE);
+    // Inheritable, for a program started with standard handles of its own.
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     conin = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        nullptr, OPEN_EXISTING, 0, nullptr);
+                        &inherited, OPEN_EXISTING, 0, nullptr);
     conout = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
     if (conin == INVALID_HANDLE_VALUE || conout == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "console_driver needs a console\n");
         return 2;
