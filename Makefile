@@ -6,8 +6,17 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
 
-run: build
-	./build/geotime1
+# The program alone, with nothing but a compiler, CMake and make: a build/ not yet configured (or
+# whose configure failed) is configured without tests, benchmarks or tools (make test and make
+# bench add them to the same folder), and only the program is built. The build's own output is
+# shown only when it fails or warns.
+run:
+	@test -f build/Makefile || cmake --preset program $(CMAKE_FLAGS) >/dev/null
+	@echo "Building build/geotime1"
+	@cmake --build build --target geotime1 -j $(JOBS) -- --no-print-directory \
+	    >build/make-run.log 2>&1 || { cat build/make-run.log; exit 1; }
+	@sed '/^\[ *[0-9]*%\] /d' build/make-run.log
+	@./build/geotime1
 
 build:
 	cmake --preset release $(CMAKE_FLAGS) >/dev/null
@@ -15,6 +24,7 @@ build:
 
 test: deps format-check build
 	bash scripts/check-includes.sh
+	bash scripts/run-configure-check.sh
 	ctest --preset release -j $(JOBS)
 	groff -man -Tutf8 -ww -z doc/geotime1.1
 	bash scripts/package-check.sh

@@ -1,48 +1,82 @@
 #include "runtime/command_line.h"
 
-#include <cstdio>
+#include <vector>
+
+#ifndef GEOTIME_VERSION
+#error "GEOTIME_VERSION (the project's version, X.Y.Z) must be defined by the build"
+#endif
 
 namespace runtime {
 namespace {
 
-constexpr std::string_view version = "geotime1 1.0.0\n";
-
 constexpr std::string_view usage =
-    "Usage: geotime1\n"
-    "Converts a longitude in degrees, minutes and seconds of arc into hours, minutes and\n"
-    "seconds of time (15 units of arc to one unit of time), in the terminal or as a filter.\n"
+    "Usage: geotime1 [-h | --help | -V | --version]\n"
+    "Converts a longitude in degrees, minutes and seconds of arc into hours, minutes\n"
+    "and seconds of time (15 units of arc to one unit of time), in the terminal or\n"
+    "as a filter.\n"
+    "\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n"
     "Answer each prompt with one number and Enter; an empty line is 0.\n"
-    "Keys: Left, Right, Home, End, Ctrl-Left, Ctrl-Right move; Backspace, Del, Esc (the whole\n"
-    "line) and Ctrl-End erase; Ins switches insert mode; Ctrl-T shows the function-key line;\n"
-    "Ctrl-C ends the program.\n"
+    "Keys: Left, Right, Home, End, Ctrl-Left, Ctrl-Right move; Backspace, Del,\n"
+    "Esc (the whole line) and Ctrl-End erase; Ins switches insert mode; Ctrl-T\n"
+    "shows the function-key line; Ctrl-C ends the program.\n"
     "\n"
-    "Standard input and output may be redirected: input lines end with LF or CR LF, output\n"
-    "lines with CR LF.\n"
-    "NO87 set in the environment: the arithmetic is done in software (same results); a\n"
-    "non-blank value is shown first.\n"
-    "Exit status: 0 normal end, 1 run-time error or start-up failure, 130 break (Ctrl-C),\n"
-    "255 fatal error; killed by the signal after SIGTERM, SIGHUP, SIGQUIT or SIGINT from another\n"
-    "process, and by SIGHUP when the terminal goes away.\n";
+    "Standard input and output may be redirected: input lines end with CR, LF or\n"
+    "CR LF, output lines with CR LF.\n"
+    "NO87 set in the environment: the arithmetic is done in software (same\n"
+    "results); a non-blank value is shown first.\n"
+    "\n"
+    "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown\n"
+    "option, 130 break (Ctrl-C), 255 fatal error. A signal from another process\n"
+    "that ends the program (SIGTERM, SIGHUP, SIGINT and the like) puts the\n"
+    "terminal back first, then ends it by that signal.\n";
 
-void writeAll(std::string_view text) {
-    // A failed write (a closed pipe) leaves nothing more to tell: ignored.
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+CommandLineAnswer runs() {
+    CommandLineAnswer answer;
+    answer.runDialogue = true;
+    return answer;
+}
+
+CommandLineAnswer answered(std::string_view text) {
+    CommandLineAnswer answer;
+    answer.standardOutput = text;
+    return answer;
+}
+
+CommandLineAnswer refused(std::string_view argument) {
+    CommandLineAnswer answer;
+    answer.status = commandLineErrorStatus;
+    answer.standardError = "geotime1: unknown option '";
+    answer.standardError += argument;
+    answer.standardError += "'\nTry 'geotime1 --help'.\n";
+    return answer;
 }
 
 }  // namespace
 
-int answerCommandLine(std::string_view argument) {
-    if (argument == "--help") {
-        writeAll(usage);
-        return 0;
+CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments) {
+    if (arguments.empty()) return runs();
+    const std::string_view first = arguments.front();
+    if (first == "-h" || first == "--help") return answered(usage);
+    if (first == "-V" || first == "--version") return answered("geotime1 " GEOTIME_VERSION "\n");
+    // "--" ends the options as in every command: alone it asks for nothing.
+    if (first == "--") {
+        if (arguments.size() == 1) return runs();
+        return refused(arguments[1]);
     }
-    if (argument == "--version") {
-        writeAll(version);
-        return 0;
-    }
-    return -1;
+    return refused(first);
+}
+
+CommandLineAnswer answerCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    return answerCommandLine(arguments);
+}
+
+std::string_view usageText() {
+    return usage;
 }
 
 }  // namespace runtime

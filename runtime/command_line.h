@@ -1,12 +1,34 @@
 #pragma once
-// The two arguments the program answers; any other argument is ignored.
+// The command line, the same for every build of the program: -h/--help and -V/--version are
+// answered, no argument runs the dialogue, anything else is an error. It is decided before
+// anything touches the terminal, and the answer is text for the host to write, so that this
+// file needs no host and no stream.
 
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace runtime {
 
-// For "--help" and "--version": writes the text to standard output and gives the exit status 0.
-// For anything else: -1, and the program runs as usual.
-int answerCommandLine(std::string_view argument);
+// The exit status of a command line that is not understood.
+constexpr int commandLineErrorStatus = 2;
+
+struct CommandLineAnswer {
+    bool runDialogue = false;    // no argument: run as usual, and the rest is empty
+    int status = 0;              // otherwise: write the texts below, then end with this status
+    std::string standardOutput;  // the usage or the version, LF line ends
+    std::string standardError;   // the report of an argument not understood, LF line ends
+};
+
+// arguments: the command line without the program's name. The first argument decides: "-h" or
+// "--help" gives the usage, "-V" or "--version" the version, both with status 0 and whatever
+// follows them; any other argument (a word, "-x", "--hepl", "") is reported with status 2.
+CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments);
+
+// The same from main's own argc and argv (argv[0] is the program's name and is skipped).
+CommandLineAnswer answerCommandLine(int argc, const char* const* argv);
+
+// The usage that -h and --help print; every line at most 79 columns.
+std::string_view usageText();
 
 }  // namespace runtime

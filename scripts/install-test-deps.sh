@@ -3,8 +3,9 @@
 # one line to run.
 set -euo pipefail
 packages=(cmake g++ libgtest-dev libbenchmark-dev libvterm-dev libfast-float-dev
-          g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file
-          googletest g++-mingw-w64-x86-64-posix wine64 tmux)
+          g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file)
+packages+=(lintian)  # the Debian package's check
+packages+=(googletest g++-mingw-w64-x86-64-posix wine64 tmux)  # the Windows program under wine
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

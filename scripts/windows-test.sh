@@ -34,6 +34,22 @@ chmod +x "$work/geotime1"
 bash tests/scripts/pipe_transcripts_test.sh "$work/geotime1" "$PWD" | sed 's/^/wine /' ||
     failures=$((failures + 1))
 
+# The command line of the shared function, its texts with CR LF line ends.
+version=$(sed -n 's/^project(geotime1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+set +e
+setsid -w "$wine" build-windows/geotime1.exe --version < /dev/null > "$work/version.out"
+version_status=$?
+setsid -w "$wine" build-windows/geotime1.exe --bogus < /dev/null > "$work/bogus.out" 2> "$work/bogus.err"
+bogus_status=$?
+set -e
+if [ "$version_status" = 0 ] && [ "$(cat "$work/version.out")" = "geotime1 $version"$'\r' ] &&
+    [ "$bogus_status" = 2 ] && [ ! -s "$work/bogus.out" ] && grep -q -e $'--bogus.*\r$' "$work/bogus.err"; then
+    echo "ok   command line under wine"
+else
+    echo "FAIL command line under wine: --version $version_status, --bogus $bogus_status"
+    failures=$((failures + 1))
+fi
+
 # The zip unpacks to the program, its README with CR LF line ends, and the licence where there is
 # one; the unpacked program gives the golden transcript.
 zip=$(bash scripts/package-windows.sh 2> /dev/null | tail -n 1)

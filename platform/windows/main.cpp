@@ -72,12 +72,25 @@ int runProgram() {
     return status;
 }
 
+// The answer's texts have LF line ends; a Windows console program writes CR LF, as the run does.
+void writeLines(std::string_view text, DWORD handle) {
+    std::string lines;
+    for (char c : text) {
+        if (c == '\n') lines += '\r';
+        lines += c;
+    }
+    platform::WindowsHost(nullptr, GetStdHandle(handle)).writeOutput(lines);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        const int shown = runtime::answerCommandLine(std::string_view(argv[1]));
-        if (shown >= 0) return shown;
+    // Answered before anything touches the console.
+    const runtime::CommandLineAnswer answer = runtime::answerCommandLine(argc, argv);
+    if (!answer.runDialogue) {
+        writeLines(answer.standardOutput, STD_OUTPUT_HANDLE);
+        writeLines(answer.standardError, STD_ERROR_HANDLE);
+        return answer.status;
     }
     return runProgram();
 }

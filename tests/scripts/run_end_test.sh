@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The ends of the run as a shell sees them, without a terminal (each run in a new session): exit
-# statuses, a pipe closed early, a full disk, NO87 unset, signals from outside, the command line.
+# statuses, a pipe closed early, a full disk, NO87 unset, signals from outside.
 set -u
 program=$1
 source_dir=$2
@@ -67,10 +67,5 @@ done
 printf '\r\nDivision by zero in module GEOTIME1 at address 1F3A:00AE\r\n' > "$work/report"
 tail -c "$(wc -c < "$work/report")" "$work/out" | cmp -s - "$work/report"
 check "SIGFPE: the report ends the output" 0 $?
-
-# The command line.
-check "--version" "geotime1 1.0.0" "$("$program" --version)"
-"$program" --help | grep -q "^Exit status: 0 normal end, 1 run-time error or start-up failure"
-check "--help names the statuses" 0 $?
 
 exit $((failures > 0))

@@ -1,0 +1,91 @@
+#include "runtime/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using runtime::answerCommandLine;
+using runtime::CommandLineAnswer;
+
+CommandLineAnswer answerTo(std::vector<std::string_view> arguments) {
+    return answerCommandLine(arguments);
+}
+
+std::string refusal(const std::string& argument) {
+    return "geotime1: unknown option '" + argument + "'\nTry 'geotime1 --help'.\n";
+}
+
+TEST(CommandLine, noArgumentRunsTheDialogue) {
+    for (const auto& arguments : {std::vector<std::string_view>{}, {"--"}}) {
+        const CommandLineAnswer answer = answerTo(arguments);
+        EXPECT_TRUE(answer.runDialogue);
+        EXPECT_EQ(answer.standardOutput, "");
+        EXPECT_EQ(answer.standardError, "");
+    }
+}
+
+TEST(CommandLine, firstArgumentDecides) {
+    const std::string version = "geotime1 " GEOTIME_VERSION "\n";  // the project's version
+    const std::string usage(runtime::usageText());
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> arguments;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"short help", {"-h"}, 0, usage, ""},
+        {"long help", {"--help"}, 0, usage, ""},
+        {"help, then anything", {"--help", "--frobnicate"}, 0, usage, ""},
+        {"short version", {"-V"}, 0, version, ""},
+        {"version before help", {"--version", "--help"}, 0, version, ""},
+        {"long option", {"--frobnicate"}, 2, "", refusal("--frobnicate")},
+        {"mistyped help", {"--hepl"}, 2, "", refusal("--hepl")},
+        {"help with a value", {"--help=all"}, 2, "", refusal("--help=all")},
+        {"short option", {"-x"}, 2, "", refusal("-x")},
+        {"short options run together", {"-hV"}, 2, "", refusal("-hV")},
+        {"lower-case v", {"-v"}, 2, "", refusal("-v")},
+        {"stray word", {"15"}, 2, "", refusal("15")},
+        {"empty argument", {""}, 2, "", refusal("")},
+        {"unknown option before help", {"-x", "--help"}, 2, "", refusal("-x")},
+        {"word after the end of options", {"--", "15"}, 2, "", refusal("15")},
+    };
+    for (const Case& c : cases) {
+        const CommandLineAnswer answer = answerTo(c.arguments);
+        EXPECT_FALSE(answer.runDialogue) << c.name;
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_EQ(answer.standardOutput, c.out) << c.name;
+        EXPECT_EQ(answer.standardError, c.err) << c.name;
+    }
+}
+
+TEST(CommandLine, mainsArgumentsSkipTheProgramsName) {
+    const char* const argv[] = {"/usr/bin/geotime1", "-x", nullptr};
+    EXPECT_TRUE(answerCommandLine(1, argv).runDialogue);
+    EXPECT_EQ(answerCommandLine(2, argv).standardError, refusal("-x"));
+}
+
+TEST(CommandLine, usageFitsIn79ColumnsAndNamesTheLineEndsAndEveryStatus) {
+    const std::string usage(runtime::usageText());
+    ASSERT_EQ(usage.back(), '\n');
+    std::istringstream lines(usage);
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_LE(line.size(), 79u) << line;
+        EXPECT_EQ(line.find_first_of("\t\r"), std::string::npos) << line;
+    }
+    // Joined into one line, so that a phrase may be split by the layout.
+    std::string joined;
+    for (char c : usage) joined += c == '\n' ? ' ' : c;
+    for (const char* phrase : {"CR, LF or CR LF", "0 normal end", "1 run-time error", "2 unknown",
+                               "130 break", "255 fatal error", "-h, --help", "-V, --version"}) {
+        EXPECT_NE(joined.find(phrase), std::string::npos) << phrase;
+    }
+}
+
+}  // namespace
