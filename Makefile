@@ -45,10 +45,11 @@ sanitize:
 cross:
 	bash scripts/cross-check.sh
 
-# The Windows console program, cross-built with MinGW-w64: build-windows/geotime1.exe.
+# The Windows console program, cross-built with MinGW-w64: build-windows/geotime1.exe. A
+# build-windows/ not yet configured is configured for the program alone (no GoogleTest needed).
 windows:
-	cmake --preset windows $(CMAKE_FLAGS) >/dev/null
-	cmake --build --preset windows -j $(JOBS) --target geotime1
+	test -f build-windows/Makefile || cmake --preset windows $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-windows -j $(JOBS) --target geotime1
 
 # Its tests under wine, against the native build too.
 windows-test: build

@@ -4,8 +4,8 @@
 # Prints the zip's path as its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset windows ${CMAKE_FLAGS:-} > /dev/null
-cmake --build --preset windows -j "${JOBS:-$(nproc)}" --target geotime1 > /dev/null
+[ -f build-windows/Makefile ] || cmake --preset windows ${CMAKE_FLAGS:-} > /dev/null
+cmake --build build-windows -j "${JOBS:-$(nproc)}" --target geotime1 > /dev/null
 version=$(sed -n 's/^project(geotime1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=geotime1-$version-win64
 mkdir -p build

@@ -6,8 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/windows-wine.sh
-cmake --preset windows ${CMAKE_FLAGS:-} > /dev/null
-cmake --build --preset windows -j "${JOBS:-$(nproc)}"
+cmake --preset windows-tests ${CMAKE_FLAGS:-} > /dev/null
+cmake --build build-windows -j "${JOBS:-$(nproc)}"
 
 work=$(mktemp -d)
 trap 'wine_down; rm -rf "$work"' EXIT
