@@ -31,7 +31,9 @@ compare() {  # label, input, env arguments...
     setsid -w env "$@" "$wine" "$exe" < "$input" > "$work/wine.out"; local wine_status=$?
     set -e
     if ! cmp -s "$work/native.out" "$work/wine.out" || [ $native_status != $wine_status ]; then
-        echo "FAIL $label differs for $(tr -d '\r' < "$input" | tr '\n' ' ')"
+        echo "FAIL $label differs for $(tr -d '\r' < "$input" | tr '\n' ' ')" \
+            "(status $native_status native, $wine_status under wine)"
+        diff <(od -c "$work/native.out") <(od -c "$work/wine.out") | head -n 10
         failures=$((failures + 1))
     fi
 }
