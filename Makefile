@@ -1,7 +1,8 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Everything else here is a thin wrapper over the CMake presets.
-.PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench package screenshot \
-        windows windows-test
+.PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench package screenshot
+.PHONY: web serve web-test web-screenshot
+.PHONY: windows windows-test
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
@@ -30,6 +31,7 @@ test: deps format-check build
 	bash scripts/package-check.sh
 	$(MAKE) sanitize
 	$(MAKE) cross
+	$(MAKE) web-test
 	$(MAKE) windows-test
 
 deps:
@@ -71,10 +73,26 @@ format:
 format-check:
 	git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
 
-package: build
+package: build web
 	cd build && cpack -G DEB
+	bash scripts/package-web.sh
 	bash scripts/package-windows.sh
 
 # The README's picture of the screen after a typical run, drawn from the pseudo-terminal.
 screenshot: build
 	./build/tools/screen_svg ./build/geotime1 doc/screen.svg
+
+# The same program in a browser tab (build-web/site/) and under node (build-web/geotime1-pipe.js).
+web:
+	JOBS=$(JOBS) bash scripts/web-build.sh
+
+serve: web
+	bash scripts/web-serve.sh
+
+# The pipe program under node and the page in headless Chromium, against the native program.
+web-test: build web
+	bash scripts/web-test.sh
+
+# The README's picture of the page.
+web-screenshot: web
+	node tests/web/page_picture.js build-web/site doc/web.png

@@ -1,5 +1,7 @@
 #include "console/key_tables.h"
 
+#include "platform/pc_keys.h"
+
 namespace console {
 namespace {
 
@@ -43,56 +45,62 @@ constexpr bool within(std::uint8_t code, int low, int high) {
     return code >= low && code <= high;
 }
 
-// Keys without a character code, by their extended (scan) code.
+// Keys without a character code, by their extended (scan) code. Up and Down sound the bell with
+// the codes of Ctrl-6 and Ctrl-minus, Ctrl-PgDn and Ctrl-Home with those of Ctrl-Z and Ctrl-L.
 KeyResult extendedKey(std::uint8_t code) {
-    if (within(code, 59, 68)) return KeyResult::functionKey(static_cast<std::uint8_t>(code - 58));
+    namespace pc = platform::pc;
+    if (within(code, pc::f1, pc::f10)) {
+        return KeyResult::functionKey(static_cast<std::uint8_t>(code - pc::f1 + 1));
+    }
     switch (code) {
-        case 133:  // F11
-        case 134:  // F12
-            return KeyResult::functionKey(static_cast<std::uint8_t>(code - 122));
-        case 71:
+        case pc::f11:
+            return KeyResult::functionKey(11);
+        case pc::f12:
+            return KeyResult::functionKey(12);
+        case pc::home:
             return KeyResult::edit(EditCode::home);
-        case 72:  // Up
+        case pc::up:
             return KeyResult::bell(30);
-        case 75:
+        case pc::left:
             return KeyResult::edit(EditCode::cursorLeft);
-        case 77:
+        case pc::right:
             return KeyResult::edit(EditCode::cursorRight);
-        case 79:
+        case pc::end:
             return KeyResult::edit(EditCode::end);
-        case 80:  // Down
+        case pc::down:
             return KeyResult::bell(31);
-        case 82:  // Ins
+        case pc::insert:
             return KeyResult::edit(EditCode::insertToggle);
-        case 83:  // Del
+        case pc::del:
             return KeyResult::edit(EditCode::del);
-        case 115:  // Ctrl-Left
+        case pc::cursorLeft.ctrl:
             return KeyResult::edit(EditCode::wordLeft);
-        case 116:  // Ctrl-Right
+        case pc::cursorRight.ctrl:
             return KeyResult::edit(EditCode::wordRight);
-        case 117:  // Ctrl-End
+        case pc::endKey.ctrl:
             return KeyResult::edit(EditCode::eraseToEnd);
-        case 118:  // Ctrl-PgDn
+        case pc::pageDownKey.ctrl:
             return KeyResult::bell(26);
-        case 119:  // Ctrl-Home
+        case pc::homeKey.ctrl:
             return KeyResult::bell(12);
-        case 3:    // Ctrl-2
-        case 15:   // Shift-Tab
-        case 73:   // PgUp
-        case 81:   // PgDn
-        case 114:  // Ctrl-PrtSc
-        case 132:  // Ctrl-PgUp
+        case pc::ctrl2:
+        case pc::backTab:
+        case pc::pageUp:
+        case pc::pageDown:
+        case pc::ctrlPrintScreen:
+        case pc::pageUpKey.ctrl:
             return KeyResult::bell();
         default:
             break;
     }
-    if (within(code, 16, 25) || within(code, 30, 38) || within(code, 44, 50)) {
+    if (within(code, pc::altQ, pc::altP) || within(code, pc::altA, pc::altL) ||
+        within(code, pc::altZ, pc::altM)) {
         return KeyResult::bell();  // Alt-letters
     }
-    if (within(code, 84, 113) || within(code, 135, 140)) {
+    if (within(code, pc::shiftF1, pc::altF10) || within(code, pc::shiftF11, pc::altF12)) {
         return KeyResult::bell();  // Shift-, Ctrl-, Alt-F1 to F12
     }
-    if (within(code, 120, 131)) return KeyResult::bell();  // Alt-1 to Alt-=
+    if (within(code, pc::alt1, pc::altEquals)) return KeyResult::bell();  // Alt-1 to Alt-=
     return KeyResult::nothing();
 }
 

@@ -55,7 +55,7 @@ std::string_view LineEditor::editLine() {
         if (!key) {
             insertPending();
             moveToEnd();
-            run.raiseRuntimeError(62);  // Input past end of file
+            run.raiseRuntimeError(runtime::ErrorCode::inputPastEndOfFile);
         }
         act(*key);
     }
@@ -224,7 +224,8 @@ void LineEditor::insertCharacters(std::string_view characters) {
     std::copy(characters.begin(), characters.end(), at);
     length_ = newLength;
     cursor_ += count;
-    redisplayChange(before);
+    // Nothing before the old cursor changed.
+    redisplayChange(before, before.cursor);
 }
 
 void LineEditor::removeAt(std::size_t index) {
@@ -235,8 +236,8 @@ void LineEditor::removeAt(std::size_t index) {
 }
 
 // Redisplays from the first position whose character changed.
-void LineEditor::redisplayChange(const Snapshot& before) {
-    std::size_t first = 0;
+void LineEditor::redisplayChange(const Snapshot& before, std::size_t from) {
+    std::size_t first = from;
     const std::size_t common = std::min(before.length, length_);
     while (first < common && before.text[first] == text[first]) ++first;
     redisplay(before, first);

@@ -53,7 +53,8 @@ private:
     void insertPending();
     void insertCharacters(std::string_view characters);
     void removeAt(std::size_t index);
-    void redisplayChange(const Snapshot& before);
+    // from: no position before it changed.
+    void redisplayChange(const Snapshot& before, std::size_t from = 0);
     void redisplay(const Snapshot& before, std::size_t start);
     void stepLeft();
     void stepRight();

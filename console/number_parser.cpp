@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "console/bit_cast.h"
 #include "runtime/run_state.h"
 
 namespace console {
@@ -279,8 +279,8 @@ float signedZero(bool negative) {
         result.overflow = true;
         return result;
     }
-    result.value = std::bit_cast<float>(static_cast<std::uint32_t>(bits) |
-                                        (negative ? std::uint32_t{1} << 31 : 0));
+    result.value =
+        bitCast<float>(static_cast<std::uint32_t>(bits) | (negative ? std::uint32_t{1} << 31 : 0));
     return result;
 }
 
@@ -431,7 +431,7 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
         const bool exponentNegative = exponentSign == '-';
         i += static_cast<std::size_t>(exponentNegative | (exponentSign == '+'));
         const std::int64_t limit =
-            static_cast<std::int64_t>(std::min<std::size_t>(line.size, std::size_t{1} << 58)) +
+            static_cast<std::int64_t>(std::min<std::uint64_t>(line.size, std::uint64_t{1} << 58)) +
             1000;
         for (;;) {
             const char c = line.at(i);
@@ -548,29 +548,11 @@ ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::si
         case ParseOutcome::ok:
             break;
         case ParseOutcome::overflow:
-            run.raiseRuntimeError(6);
+            run.raiseRuntimeError(runtime::ErrorCode::overflow);
         case ParseOutcome::typeMismatch:
-            run.raiseRuntimeError(13);
+            run.raiseRuntimeError(runtime::ErrorCode::typeMismatch);
     }
     return r;
-}
-
-LineVerdict judgeSingleValueLine(std::string_view line) {
-    runtime::RunState run;
-    LineVerdict verdict;
-    run.setErrorTrap();
-    try {
-        const ScannedNumber r = parseNumber(run, line, 0);
-        run.clearErrorTrap();
-        if (r.found == '\0') {
-            verdict.kind = LineVerdict::Kind::accepted;
-            verdict.value = r.value;
-        }
-    } catch (const runtime::TrappedError& e) {  // the trap has cleared itself
-        verdict.kind = LineVerdict::Kind::error;
-        verdict.error = e.code;
-    }
-    return verdict;
 }
 
 }  // namespace console

@@ -40,17 +40,6 @@ ScannedNumber scanNumber(std::string_view line, std::size_t start);
 // scanNumber, raising error 6 or 13 through the run state for an outcome that is one.
 ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::size_t start);
 
-// What a typed line gives to a request for one single-precision value: the item is read from
-// index 0 with the error trap set; it is accepted when the end of the line follows it, an error
-// when the trap took error 6 or 13, and a redo otherwise. An empty or blank line gives 0.
-struct LineVerdict {
-    enum class Kind : std::uint8_t { accepted, redo, error };
-    Kind kind = Kind::redo;
-    float value = 0;          // when accepted
-    std::uint16_t error = 0;  // 6 or 13, when error
-};
-LineVerdict judgeSingleValueLine(std::string_view line);
-
 namespace detail {
 
 // The rounding step of the decimal form: digits × 10^exponent (digits < 10^18) to single, with

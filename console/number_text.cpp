@@ -1,10 +1,11 @@
 #include "console/number_text.h"
 
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
+
+#include "console/bit_cast.h"
 
 namespace console {
 namespace {
@@ -213,7 +214,7 @@ std::size_t layOutNotFinite(std::uint32_t bits, char* out) {
 
 DecimalDigits significantDigits(float value) {
     assert(std::isfinite(value));
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = bitCast<std::uint32_t>(value);
     const auto biasedExponent = static_cast<int>((bits & exponentMask) >> fractionBits);
     std::uint32_t significand = bits & fractionMask;
     int binaryExponent = subnormalExponent;
@@ -237,7 +238,7 @@ DecimalDigits significantDigits(float value) {
 }
 
 std::size_t formatSingle(float value, char* out) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = bitCast<std::uint32_t>(value);
     if ((bits & exponentMask) == exponentMask) return layOutNotFinite(bits, out);
     return layOut(significantDigits(value), out);
 }

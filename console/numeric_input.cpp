@@ -35,7 +35,8 @@ bool readItems(TextScreen& screen, runtime::RunState& run, std::string_view line
         } catch (const runtime::TrappedError& error) {
             // The trap has cleared itself.
             screen.newLine();
-            putMessage(screen, static_cast<std::uint16_t>(runtime::errorMessageBase + error.code));
+            putMessage(screen, static_cast<std::uint16_t>(runtime::errorMessageBase +
+                                                          runtime::codeOf(error.code)));
             return false;
         }
         run.clearErrorTrap();

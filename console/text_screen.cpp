@@ -93,7 +93,7 @@ void TextScreen::clearScreen() {
 }
 
 void TextScreen::setForeground(std::int16_t n) {
-    if (n < 0 || n > 31) run.raiseRuntimeError(5);
+    if (n < 0 || n > 31) run.raiseRuntimeError(runtime::ErrorCode::illegalFunctionCall);
     useScreen();
     foreground_ = n;
     attribute_ = static_cast<std::uint8_t>((n >= 16 ? 128 : 0) + 16 * (background_ % 8) + n % 16);

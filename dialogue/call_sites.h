@@ -27,29 +27,32 @@ enum class CallSite : std::uint16_t {
     inputSeconds = 0x00DA,
     blankAfterInput1 = 0x00E5,
     blankAfterInput2 = 0x00F0,
-    storeHours = 0x0104,
-    storeMinutes = 0x0118,
-    storeSeconds = 0x012C,
+    storeHours = 0x0104,    // timeHours = arcDegrees / 15
+    storeMinutes = 0x0118,  // timeMinutes = arcMinutes / 15
+    storeSeconds = 0x012C,  // timeSeconds = arcSeconds / 15
     greySecondHeading = 0x0134,
     secondHeading = 0x0141,
     yellowResult = 0x0149,
+    // timeMinutes = (timeHours - wholePart(timeHours)) * 60 + timeMinutes
     storeCarryMinutes = 0x0172,
+    // timeSeconds = (timeMinutes - wholePart(timeMinutes)) * 60 + timeSeconds, from the
+    // timeMinutes just stored
     storeCarrySeconds = 0x019B,
-    storeWholeHours = 0x01AF,
-    storeWholeMinutes = 0x01C3,
+    storeWholeHours = 0x01AF,    // timeHours = wholePart(timeHours)
+    storeWholeMinutes = 0x01C3,  // timeMinutes = wholePart(timeMinutes)
     blankBeforeResult = 0x01CE,
-    testSecondsCarry = 0x01DC,
-    storeSecondsLess60 = 0x01F0,
-    storeMinutesPlus1 = 0x0204,
-    testMinutesCarry = 0x0212,
-    storeMinutesLess60 = 0x0226,
-    storeHoursPlus1 = 0x023A,
+    testSecondsCarry = 0x01DC,    // timeSeconds >= 60
+    storeSecondsLess60 = 0x01F0,  // timeSeconds = timeSeconds - 60
+    storeMinutesPlus1 = 0x0204,   // timeMinutes = timeMinutes + 1
+    testMinutesCarry = 0x0212,    // timeMinutes >= 60
+    storeMinutesLess60 = 0x0226,  // timeMinutes = timeMinutes - 60
+    storeHoursPlus1 = 0x023A,     // timeHours = timeHours + 1
     leadIn = 0x0247,
     printHours = 0x0253,
     hoursUnit = 0x0260,
     printMinutes = 0x026C,
     minutesUnit = 0x0279,
-    printSeconds = 0x02A0,
+    printSeconds = 0x02A0,  // wholePart(timeSeconds * 1000) / 1000 stored for printNumber
     secondsUnit = 0x02AD,
     greyClosing = 0x02B5,
     endResultLine = 0x02C0,

@@ -15,26 +15,25 @@ constexpr float carryFactor = 60;     // the carry factor and the carry limit
 constexpr float carriedUnit = 1;      // what a carry adds to the next level
 constexpr float secondsScale = 1000;  // the shown seconds keep three decimals
 
-StoreFault faultAt(ExtendedUnit& unit, Store store) {
-    const std::uint16_t error = runtime::floatExceptionError(unit.flags());
-    return error != 0 ? StoreFault{error, store} : StoreFault{};
+StoreFault faultAt(ExtendedUnit& unit, CallSite site) {
+    return {runtime::floatExceptionError(unit.flags()), site};
 }
 
 // Evaluates one stored expression with fresh flags and rounds its result to single once.
 template <class Expression>
-StoreFault storeInto(ExtendedUnit& unit, Store store, float& variable, Expression expression) {
+StoreFault storeInto(ExtendedUnit& unit, CallSite site, float& variable, Expression expression) {
     unit.clearFlags();
     variable = unit.toFloat(expression());
-    return faultAt(unit, store);
+    return faultAt(unit, site);
 }
 
 // value >= 60, with fresh flags; equality counts as reached.
-StoreFault carryReached(ExtendedUnit& unit, Store store, float value, bool& reached) {
+StoreFault carryReached(ExtendedUnit& unit, CallSite site, float value, bool& reached) {
     unit.clearFlags();
     const runtime::Ordering order =
         unit.compare(unit.fromFloat(value), unit.fromFloat(carryFactor));
     reached = order == runtime::Ordering::greater || order == runtime::Ordering::equal;
-    return faultAt(unit, store);
+    return faultAt(unit, site);
 }
 
 // (value - wholePart(value)) * 60 + next, all in the extended format.
@@ -44,8 +43,8 @@ Extended carriedFraction(ExtendedUnit& unit, float value, float next) {
     return unit.add(unit.mul(fraction, unit.fromFloat(carryFactor)), unit.fromFloat(next));
 }
 
-StoreFault carry(ExtendedUnit& unit, Store test, float& value, Store reduced, float& next,
-                 Store increased) {
+StoreFault carry(ExtendedUnit& unit, CallSite test, float& value, CallSite reduced, float& next,
+                 CallSite increased) {
     bool reached = false;
     if (StoreFault f = carryReached(unit, test, value, reached); f || !reached) return f;
     if (StoreFault f = storeInto(unit, reduced, value, [&] {
@@ -61,19 +60,19 @@ StoreFault carry(ExtendedUnit& unit, Store test, float& value, Store reduced, fl
 
 StoreFault divideByFifteen(ExtendedUnit& unit, ConversionVariables& vars) {
     struct Division {
-        Store store;
+        CallSite site;
         float ConversionVariables::*from;
         float ConversionVariables::*to;
     };
     static constexpr Division divisions[] = {
-        {Store::hoursDivided, &ConversionVariables::arcDegrees, &ConversionVariables::timeHours},
-        {Store::minutesDivided, &ConversionVariables::arcMinutes,
+        {CallSite::storeHours, &ConversionVariables::arcDegrees, &ConversionVariables::timeHours},
+        {CallSite::storeMinutes, &ConversionVariables::arcMinutes,
          &ConversionVariables::timeMinutes},
-        {Store::secondsDivided, &ConversionVariables::arcSeconds,
+        {CallSite::storeSeconds, &ConversionVariables::arcSeconds,
          &ConversionVariables::timeSeconds},
     };
     for (const Division& d : divisions) {
-        if (StoreFault f = storeInto(unit, d.store, vars.*d.to, [&] {
+        if (StoreFault f = storeInto(unit, d.site, vars.*d.to, [&] {
                 return unit.div(unit.fromFloat(vars.*d.from), unit.fromFloat(divisor));
             })) {
             return f;
@@ -83,38 +82,38 @@ StoreFault divideByFifteen(ExtendedUnit& unit, ConversionVariables& vars) {
 }
 
 StoreFault carryFractions(ExtendedUnit& unit, ConversionVariables& vars) {
-    if (StoreFault f = storeInto(unit, Store::minutesCarried, vars.timeMinutes, [&] {
+    if (StoreFault f = storeInto(unit, CallSite::storeCarryMinutes, vars.timeMinutes, [&] {
             return carriedFraction(unit, vars.timeHours, vars.timeMinutes);
         })) {
         return f;
     }
     // From the minutes just stored, rounded to single.
-    if (StoreFault f = storeInto(unit, Store::secondsCarried, vars.timeSeconds, [&] {
+    if (StoreFault f = storeInto(unit, CallSite::storeCarrySeconds, vars.timeSeconds, [&] {
             return carriedFraction(unit, vars.timeMinutes, vars.timeSeconds);
         })) {
         return f;
     }
-    if (StoreFault f = storeInto(unit, Store::hoursWhole, vars.timeHours,
+    if (StoreFault f = storeInto(unit, CallSite::storeWholeHours, vars.timeHours,
                                  [&] { return unit.wholePart(unit.fromFloat(vars.timeHours)); })) {
         return f;
     }
-    return storeInto(unit, Store::minutesWhole, vars.timeMinutes,
+    return storeInto(unit, CallSite::storeWholeMinutes, vars.timeMinutes,
                      [&] { return unit.wholePart(unit.fromFloat(vars.timeMinutes)); });
 }
 
 StoreFault carrySeconds(ExtendedUnit& unit, ConversionVariables& vars) {
-    return carry(unit, Store::secondsCarryTest, vars.timeSeconds, Store::secondsReduced,
-                 vars.timeMinutes, Store::minutesIncreased);
+    return carry(unit, CallSite::testSecondsCarry, vars.timeSeconds, CallSite::storeSecondsLess60,
+                 vars.timeMinutes, CallSite::storeMinutesPlus1);
 }
 
 StoreFault carryMinutes(ExtendedUnit& unit, ConversionVariables& vars) {
-    return carry(unit, Store::minutesCarryTest, vars.timeMinutes, Store::minutesReduced,
-                 vars.timeHours, Store::hoursIncreased);
+    return carry(unit, CallSite::testMinutesCarry, vars.timeMinutes, CallSite::storeMinutesLess60,
+                 vars.timeHours, CallSite::storeHoursPlus1);
 }
 
 ShownSeconds shownSeconds(ExtendedUnit& unit, float timeSeconds) {
     ShownSeconds shown;
-    shown.fault = storeInto(unit, Store::secondsShown, shown.value, [&] {
+    shown.fault = storeInto(unit, CallSite::printSeconds, shown.value, [&] {
         const Extended scale = unit.fromFloat(secondsScale);
         // The product stays extended: rounded to single first, 1.39999998 * 1000 would
         // become 1400 and show 1.4 instead of 1.399.

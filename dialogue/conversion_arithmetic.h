@@ -5,12 +5,14 @@
 // Every expression is evaluated in the extended format, from operands converted to it
 // exactly; its result is rounded once to single, where it is stored. The flags are cleared
 // before each stored expression and checked after it: the first one that raises a
-// reported condition ends the step, naming the store so that the caller can raise the
-// error at that store's own address. With the finite values that the input delivers no
+// reported condition ends the step, naming the call site of that store so that the caller
+// can raise the error at its own address. With the finite values that the input delivers no
 // store ever fails.
 
-#include <cstdint>
+#include <optional>
 
+#include "dialogue/call_sites.h"
+#include "runtime/error_codes.h"
 #include "runtime/extended.h"
 
 namespace dialogue {
@@ -25,35 +27,14 @@ struct ConversionVariables {
     float timeSeconds = 0;
 };
 
-// Each point where the arithmetic rounds a result to single, or tests a stored value,
-// by a fixed number.
-enum class Store : std::uint8_t {
-    none = 0,
-    hoursDivided = 1,    // timeHours = arcDegrees / 15
-    minutesDivided = 2,  // timeMinutes = arcMinutes / 15
-    secondsDivided = 3,  // timeSeconds = arcSeconds / 15
-    // timeMinutes = (timeHours - wholePart(timeHours)) * 60 + timeMinutes
-    minutesCarried = 4,
-    // timeSeconds = (timeMinutes - wholePart(timeMinutes)) * 60 + timeSeconds, from the
-    // timeMinutes just stored
-    secondsCarried = 5,
-    hoursWhole = 6,         // timeHours = wholePart(timeHours)
-    minutesWhole = 7,       // timeMinutes = wholePart(timeMinutes)
-    secondsCarryTest = 8,   // timeSeconds >= 60
-    secondsReduced = 9,     // timeSeconds = timeSeconds - 60
-    minutesIncreased = 10,  // timeMinutes = timeMinutes + 1
-    minutesCarryTest = 11,  // timeMinutes >= 60
-    minutesReduced = 12,    // timeMinutes = timeMinutes - 60
-    hoursIncreased = 13,    // timeHours = timeHours + 1
-    secondsShown = 14,      // wholePart(timeSeconds * 1000) / 1000, handed to printNumber
-};
-
-// The first store of a step whose expression raised a reported condition.
+// The first store of a step whose expression raised a reported condition. Each point where
+// the arithmetic rounds a result to single, or tests a stored value, is named by the call site
+// of its statement (the store... and test... sites, and printSeconds for the shown seconds).
 struct StoreFault {
-    std::uint16_t error = 0;  // the run-time error code; 0 when every store of the step passed
-    Store store = Store::none;
+    std::optional<runtime::ErrorCode> error;  // empty when every store of the step passed
+    CallSite site{};                          // when there is an error
 
-    explicit operator bool() const { return error != 0; }
+    explicit operator bool() const { return error.has_value(); }
 };
 
 // Each step stores into vars in order and stops after the first failing store; the

@@ -27,42 +27,6 @@ constexpr std::string_view closingPrompt = "                          press ENTE
 constexpr std::int16_t yellow = 14;
 constexpr std::int16_t lightGrey = 7;
 
-CallSite siteOf(Store store) {
-    switch (store) {
-        case Store::hoursDivided:
-            return CallSite::storeHours;
-        case Store::minutesDivided:
-            return CallSite::storeMinutes;
-        case Store::secondsDivided:
-            return CallSite::storeSeconds;
-        case Store::minutesCarried:
-            return CallSite::storeCarryMinutes;
-        case Store::secondsCarried:
-            return CallSite::storeCarrySeconds;
-        case Store::hoursWhole:
-            return CallSite::storeWholeHours;
-        case Store::minutesWhole:
-            return CallSite::storeWholeMinutes;
-        case Store::secondsCarryTest:
-            return CallSite::testSecondsCarry;
-        case Store::secondsReduced:
-            return CallSite::storeSecondsLess60;
-        case Store::minutesIncreased:
-            return CallSite::storeMinutesPlus1;
-        case Store::minutesCarryTest:
-            return CallSite::testMinutesCarry;
-        case Store::minutesReduced:
-            return CallSite::storeMinutesLess60;
-        case Store::hoursIncreased:
-            return CallSite::storeHoursPlus1;
-        case Store::secondsShown:
-            return CallSite::printSeconds;
-        case Store::none:
-            break;
-    }
-    return CallSite::endProgram;
-}
-
 // The module's statements, each at its own call site, so that a report names the one in progress.
 class Module {
 public:
@@ -75,8 +39,8 @@ public:
     // A reported floating-point condition is a run-time error of the statement that stores.
     void stored(StoreFault fault) {
         if (!fault) return;
-        run.statementOffset = static_cast<std::uint16_t>(siteOf(fault.store));
-        run.raiseRuntimeError(fault.error);
+        run.statementOffset = static_cast<std::uint16_t>(fault.site);
+        run.raiseRuntimeError(*fault.error);
     }
 
 private:

@@ -1,13 +1,18 @@
 // The number parser on arbitrary bytes: every item of the line read the way a request for
-// several values reads them, with the invariants that the input relies on checked after each.
+// several values reads them, with the invariants that the input relies on checked after each;
+// and the line typed into the dialogue's numeric input, which must accept, refuse or report it
+// as the scan of its one item says.
 
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "console/number_parser.h"
+#include "console/numeric_input.h"
+#include "fakes/console_rig.h"
 
 namespace {
 
@@ -42,26 +47,40 @@ void checkItems(std::string_view line) {
     }
 }
 
-void checkVerdict(std::string_view line) {
-    using Kind = console::LineVerdict::Kind;
-    const console::ScannedNumber r = console::scanNumber(line, 0);
-    const console::LineVerdict v = console::judgeSingleValueLine(line);
-    switch (r.outcome) {
-        case console::ParseOutcome::overflow:
-            require(v.kind == Kind::error && v.error == 6);
-            break;
-        case console::ParseOutcome::typeMismatch:
-            require(v.kind == Kind::error && v.error == 13);
-            break;
-        case console::ParseOutcome::ok:
-            if (r.found == '\0') {
-                require(v.kind == Kind::accepted && std::bit_cast<std::uint32_t>(v.value) ==
-                                                        std::bit_cast<std::uint32_t>(r.value));
-            } else {
-                require(v.kind == Kind::redo);
-            }
-            break;
+// What the editor keeps of bytes typed one by one: the characters that type themselves (not
+// the control keys, not 253, which types nothing), up to the longest line.
+std::string typableLine(std::string_view bytes) {
+    std::string line;
+    for (const char c : bytes) {
+        const auto code = static_cast<std::uint8_t>(c);
+        if (code >= 32 && code != 253 && line.size() < console::maxLineBytes) line += c;
     }
+    return line;
+}
+
+// The line typed at the dialogue's request, with standard output redirected so that the
+// transcript shows the verdict; a refused line is followed by a 7 that is accepted.
+void checkInput(std::string_view bytes) {
+    const std::string line = typableLine(bytes);
+    fakes::ConsoleRig rig(80, 25, {.input = false, .output = true});
+    rig.keyboard.type(line).type("\r").type("7\r");
+    const console::InputRequest request{console::singleValueRequestBytes};
+    const float value = console::inputNumber(rig.screen, rig.editor, rig.run, "", request);
+    require(!rig.run.errorTrapSet());
+
+    const console::ScannedNumber r = console::scanNumber(line, 0);
+    const bool accepted = r.outcome == console::ParseOutcome::ok && r.found == '\0';
+    std::string expected = line + "\r\n";
+    if (accepted) {
+        require(std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(r.value));
+        require(rig.keyboard.remaining() == 2);
+    } else {
+        if (r.outcome == console::ParseOutcome::overflow) expected += "\r\nOverflow";
+        if (r.outcome == console::ParseOutcome::typeMismatch) expected += "\r\nType mismatch";
+        expected += "\r\nRedo from start\r\n7\r\n";
+        require(value == 7.0f);
+    }
+    require(rig.host.output == expected);
 }
 
 // The rounding's fast estimate against its exact comparison, on digits and an exponent taken
@@ -85,7 +104,7 @@ void checkRounding(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     checkItems(line);
-    checkVerdict(line);
+    checkInput(line);
     checkRounding(data, size);
     return 0;
 }

@@ -61,12 +61,6 @@ constexpr std::array<char, 256> standIn = {
     'a', 'B', 'G', 'p', 'S', 's', 'u', 't',  'F', 'T', 'O', 'd', '8',  'f', 'e', 'n',  // 224
     '=', '+', '>', '<', '(', ')', '/', '~',  'o', '.', '.', 'v', 'n',  '2', '#', ' ',  // 240
 };
-constexpr std::array<std::uint64_t, 4> ambiguous = {
-    0x00000000FF343AE8ULL,
-    0x0000000000000000ULL,
-    0xFFFE39CF00A62526ULL,
-    0x7DCFFFBFBFFFFFFFULL,
-};
 
 // UTF-8 forms of the glyphs; every glyph lies in the Basic Multilingual Plane.
 struct Utf8 {
@@ -136,10 +130,6 @@ std::string_view toUtf8(std::uint8_t code) {
 
 char asciiStandIn(std::uint8_t code) {
     return standIn[code];
-}
-
-bool ambiguousWidth(std::uint8_t code) {
-    return (ambiguous[code / 64] >> (code % 64)) & 1U;
 }
 
 std::optional<std::uint8_t> fromUnicode(char32_t codePoint) {

@@ -19,10 +19,6 @@ std::string_view toUtf8(std::uint8_t code);
 // UTF-8: code itself for 32 to 126, a blank for 0 and 255, a look-alike for the others.
 char asciiStandIn(std::uint8_t code);
 
-// Whether the glyph of code is East Asian "ambiguous" width: terminals set up for CJK text draw
-// it two cells wide, so the display must place the cursor again after it.
-bool ambiguousWidth(std::uint8_t code);
-
 // The code whose glyph is codePoint, or empty when code page 437 has no glyph for it. U+0020
 // gives 32 (code 0 shares that glyph); U+0000 to U+001F and U+007F give nothing.
 std::optional<std::uint8_t> fromUnicode(char32_t codePoint);

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_sequences.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 
@@ -11,12 +12,6 @@ namespace {
 
 constexpr std::uint8_t esc = 0x1B;
 constexpr std::uint8_t del = 0x7F;
-constexpr std::uint8_t escKey = 27;
-constexpr std::uint8_t backspace = 8;
-constexpr std::uint8_t ctrl2 = 3;          // extended code of Ctrl-2, sent as byte 0
-constexpr std::uint8_t altBackspace = 14;  // extended codes of the enhanced keyboard
-constexpr std::uint8_t altEnter = 28;
-constexpr std::uint8_t backTab = 15;
 
 bool isFinal(std::uint8_t byte) {
     return byte >= 0x40 && byte <= 0x7E;
@@ -80,7 +75,7 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, std::vector<TerminalI
 }
 
 void KeyDecoder::pause(std::vector<TerminalInput>& out) {
-    if (state == State::escape) emitKey(KeyPress::typed(escKey), out);
+    if (state == State::escape) emitKey(KeyPress::typed(pc::escCharacter), out);
     state = State::ground;
 }
 
@@ -94,9 +89,9 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<TerminalInput>& out) {
     if (byte == esc) {
         state = State::escape;
     } else if (byte == 0) {
-        emitKey(KeyPress::extendedKey(ctrl2), out);
+        emitKey(KeyPress::extendedKey(pc::ctrl2), out);
     } else if (byte == del) {
-        emitKey(KeyPress::typed(backspace), out);
+        emitKey(KeyPress::typed(pc::backspaceCharacter), out);
     } else if (byte < 0x80) {
         emitKey(KeyPress::typed(byte), out);  // controls (8 included) and printable ASCII
     } else {
@@ -106,7 +101,7 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<TerminalInput>& out) {
 
 void KeyDecoder::escape(std::uint8_t byte, std::vector<TerminalInput>& out) {
     if (byte == esc) {
-        emitKey(KeyPress::typed(escKey), out);  // and stay: the second ESC starts afresh
+        emitKey(KeyPress::typed(pc::escCharacter), out);  // and stay: the second ESC starts afresh
     } else if (byte == '[') {
         startSequence(State::csi);
     } else if (byte == 'O') {
@@ -116,15 +111,15 @@ void KeyDecoder::escape(std::uint8_t byte, std::vector<TerminalInput>& out) {
         emitKey(altKey(byte), out);
     } else if (byte == del || byte == '\b') {
         state = State::ground;
-        emitKey(KeyPress::extendedKey(altBackspace), out);
+        emitKey(KeyPress::extendedKey(pc::altBackspace), out);
     } else if (byte == '\r') {
         state = State::ground;
-        emitKey(KeyPress::extendedKey(altEnter), out);
+        emitKey(KeyPress::extendedKey(pc::altEnter), out);
     } else if (byte == '\t') {
         state = State::ground;
-        emitKey(KeyPress::extendedKey(backTab), out);
+        emitKey(KeyPress::extendedKey(pc::backTab), out);
     } else if (byte < 0x80) {
-        emitKey(KeyPress::typed(escKey), out);
+        emitKey(KeyPress::typed(pc::escCharacter), out);
         state = State::ground;
         ground(byte, out);
     } else {
@@ -285,7 +280,8 @@ void KeyDecoder::startUtf8(std::uint8_t lead, bool drop) {
 
 // The glyphs of codes below 32 share their codes with control keys. Those that the line editor
 // types as characters (1, 4, 15 to 17, 19, 22 to 26) are typed; the others would act as editing
-// keys (a pasted heart would end the run as Ctrl-C) and are dropped.
+// keys (a pasted heart would end the run as Ctrl-C) and are dropped. The console's key table
+// decides which codes type; a test of the two together keeps this list in step with it.
 bool KeyDecoder::typableGlyph(std::uint8_t code) {
     if (code >= 32) return true;
     constexpr std::uint32_t typedControls = (1U << 1) | (1U << 4) | (1U << 15) | (1U << 16) |

@@ -4,21 +4,17 @@
 #include <cassert>
 #include <string_view>
 
+#include "platform/pc_keys.h"
+
 namespace platform {
 
 namespace {
 
-// PC extended codes of the keys without a character.
-namespace pc {
-constexpr std::uint8_t backTab = 15;
-constexpr std::uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66,
-                       f9 = 67, f10 = 68, f11 = 133, f12 = 134;
-constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79, down = 80,
-                       pageDown = 81, insert = 82, del = 83;
-}  // namespace pc
-
 constexpr KeyPress ext(std::uint8_t code) {
     return KeyPress::extendedKey(code);
+}
+constexpr KeyPress f(int n) {
+    return ext(pc::functionKey(n).plain);
 }
 constexpr KeyPress typed(char c) {
     return KeyPress::typed(static_cast<std::uint8_t>(c));
@@ -63,10 +59,10 @@ constexpr KeySequence sequences[] = {
     csi(0, 'F', ext(pc::end)),
     csi(1, 'F', ext(pc::end)),
     // F1 to F4 with a modifier (xterm family); CSI P alone is st's Delete, below.
-    csi(1, 'P', ext(pc::f1)),
-    csi(1, 'Q', ext(pc::f2)),
-    csi(1, 'R', ext(pc::f3)),
-    csi(1, 'S', ext(pc::f4)),
+    csi(1, 'P', f(1)),
+    csi(1, 'Q', f(2)),
+    csi(1, 'R', f(3)),
+    csi(1, 'S', f(4)),
     csi(0, 'Z', ext(pc::backTab)),
     csi(1, 'Z', ext(pc::backTab)),
     // rxvt: Shift with an arrow.
@@ -95,26 +91,26 @@ constexpr KeySequence sequences[] = {
     csi(6, '~', ext(pc::pageDown)),
     csi(7, '~', ext(pc::home)),
     csi(8, '~', ext(pc::end)),
-    csi(11, '~', ext(pc::f1)),
-    csi(12, '~', ext(pc::f2)),
-    csi(13, '~', ext(pc::f3)),
-    csi(14, '~', ext(pc::f4)),
-    csi(15, '~', ext(pc::f5)),
-    csi(17, '~', ext(pc::f6)),
-    csi(18, '~', ext(pc::f7)),
-    csi(19, '~', ext(pc::f8)),
-    csi(20, '~', ext(pc::f9)),
-    csi(21, '~', ext(pc::f10)),
-    csi(23, '~', ext(pc::f11)),
-    csi(24, '~', ext(pc::f12)),
-    csi(25, '~', ext(pc::f3), shift),
-    csi(26, '~', ext(pc::f4), shift),
-    csi(28, '~', ext(pc::f5), shift),
-    csi(29, '~', ext(pc::f6), shift),
-    csi(31, '~', ext(pc::f7), shift),
-    csi(32, '~', ext(pc::f8), shift),
-    csi(33, '~', ext(pc::f9), shift),
-    csi(34, '~', ext(pc::f10), shift),
+    csi(11, '~', f(1)),
+    csi(12, '~', f(2)),
+    csi(13, '~', f(3)),
+    csi(14, '~', f(4)),
+    csi(15, '~', f(5)),
+    csi(17, '~', f(6)),
+    csi(18, '~', f(7)),
+    csi(19, '~', f(8)),
+    csi(20, '~', f(9)),
+    csi(21, '~', f(10)),
+    csi(23, '~', f(11)),
+    csi(24, '~', f(12)),
+    csi(25, '~', f(3), shift),
+    csi(26, '~', f(4), shift),
+    csi(28, '~', f(5), shift),
+    csi(29, '~', f(6), shift),
+    csi(31, '~', f(7), shift),
+    csi(32, '~', f(8), shift),
+    csi(33, '~', f(9), shift),
+    csi(34, '~', f(10), shift),
     // Application cursor mode (after ESC [ ? 1 h) and F1 to F4 of the xterm family and tmux;
     // the old konsole and GNOME entries add a modifier parameter (SS3 2P, SS3 1;2P).
     ss3('A', ext(pc::up)),
@@ -123,10 +119,10 @@ constexpr KeySequence sequences[] = {
     ss3('D', ext(pc::left)),
     ss3('H', ext(pc::home)),
     ss3('F', ext(pc::end)),
-    ss3('P', ext(pc::f1)),
-    ss3('Q', ext(pc::f2)),
-    ss3('R', ext(pc::f3)),
-    ss3('S', ext(pc::f4)),
+    ss3('P', f(1)),
+    ss3('Q', f(2)),
+    ss3('R', f(3)),
+    ss3('S', f(4)),
     // rxvt: Ctrl with an arrow.
     ss3('a', ext(pc::up), ctrl),
     ss3('b', ext(pc::down), ctrl),
@@ -152,11 +148,11 @@ constexpr KeySequence sequences[] = {
     ss3('x', typed('8')),
     ss3('y', typed('9')),
     // The Linux console's F1 to F5.
-    linuxFunction('A', ext(pc::f1)),
-    linuxFunction('B', ext(pc::f2)),
-    linuxFunction('C', ext(pc::f3)),
-    linuxFunction('D', ext(pc::f4)),
-    linuxFunction('E', ext(pc::f5)),
+    linuxFunction('A', f(1)),
+    linuxFunction('B', f(2)),
+    linuxFunction('C', f(3)),
+    linuxFunction('D', f(4)),
+    linuxFunction('E', f(5)),
 };
 
 constexpr KeySequence linuxKeypad[] = {
@@ -176,39 +172,6 @@ const KeySequence* find(std::span<const KeySequence> rows, Introducer introducer
     return nullptr;
 }
 
-// The PC codes of a key without a character, alone and with Shift, Ctrl or Alt. Shift leaves
-// the cursor block alone; Ctrl and Alt with Up, Down, Ins, Del and Tab are the enhanced
-// keyboard's codes.
-struct ModifiedKey {
-    std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr ModifiedKey modifiedKeys[] = {
-    {pc::up, pc::up, 141, 152},
-    {pc::down, pc::down, 145, 160},
-    {pc::left, pc::left, 115, 155},
-    {pc::right, pc::right, 116, 157},
-    {pc::home, pc::home, 119, 151},
-    {pc::end, pc::end, 117, 159},
-    {pc::pageUp, pc::pageUp, 132, 153},
-    {pc::pageDown, pc::pageDown, 118, 161},
-    {pc::insert, pc::insert, 146, 162},
-    {pc::del, pc::del, 147, 163},
-    {pc::backTab, pc::backTab, 148, 165},
-    {pc::f1, 84, 94, 104},
-    {pc::f2, 85, 95, 105},
-    {pc::f3, 86, 96, 106},
-    {pc::f4, 87, 97, 107},
-    {pc::f5, 88, 98, 108},
-    {pc::f6, 89, 99, 109},
-    {pc::f7, 90, 100, 110},
-    {pc::f8, 91, 101, 111},
-    {pc::f9, 92, 102, 112},
-    {pc::f10, 93, 103, 113},
-    {pc::f11, 135, 137, 139},
-    {pc::f12, 136, 138, 140},
-};
-
 // Alt codes by ASCII byte; 0 where the byte is no key of its own.
 constexpr std::array<std::uint8_t, 128> altCodes = [] {
     std::array<std::uint8_t, 128> codes{};
@@ -218,10 +181,10 @@ constexpr std::array<std::uint8_t, 128> altCodes = [] {
             codes[static_cast<std::uint8_t>(keys[i])] = static_cast<std::uint8_t>(first + i);
         }
     };
-    row("qwertyuiop[]", 16);
-    row("asdfghjkl;'`", 30);
-    row("\\zxcvbnm,./", 43);
-    row("1234567890-=", 120);  // Alt-1 to Alt-= have codes of their own above 119
+    row("qwertyuiop[]", pc::altQ);
+    row("asdfghjkl;'`", pc::altA);
+    row("\\zxcvbnm,./", static_cast<std::uint8_t>(pc::altZ - 1));  // backslash stands before Z
+    row("1234567890-=", pc::alt1);  // Alt-1 to Alt-= have codes of their own above 119
     // Shift does not change an Alt code; these are the shifted keys of a US keyboard.
     constexpr std::string_view plain = "`1234567890-=qwertyuiop[]\\asdfghjkl;'zxcvbnm,./";
     constexpr std::string_view shifted = "~!@#$%^&*()_+QWERTYUIOP{}|ASDFGHJKL:\"ZXCVBNM<>?";
@@ -260,7 +223,7 @@ const KeySequence* findKeySequence(Introducer introducer, unsigned number, char 
 
 KeyPress withModifiers(KeyPress key, std::uint8_t modifiers) {
     if (key.character != 0 || modifiers == 0) return key;
-    for (const ModifiedKey& m : modifiedKeys) {
+    for (const pc::ModifiedKey& m : pc::modifiedKeys) {
         if (m.plain != key.extended) continue;
         if (modifiers & modifier::alt) return KeyPress::extendedKey(m.alt);
         if (modifiers & modifier::ctrl) return KeyPress::extendedKey(m.ctrl);

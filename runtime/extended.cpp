@@ -37,12 +37,6 @@ ExtendedUnit::ExtendedUnit(ExtendedImpl wanted)
 Extended ExtendedUnit::fromFloat(float value) {
     return GEOTIME_DISPATCH(fromFloat(value, raised));
 }
-Extended ExtendedUnit::fromDouble(double value) {
-    return GEOTIME_DISPATCH(fromDouble(value, raised));
-}
-Extended ExtendedUnit::fromInt64(std::int64_t value) {
-    return GEOTIME_DISPATCH(fromInt64(value));
-}
 Extended ExtendedUnit::add(Extended a, Extended b) {
     return GEOTIME_DISPATCH(add(a, b, raised));
 }
@@ -63,9 +57,6 @@ Ordering ExtendedUnit::compare(Extended a, Extended b) {
 }
 float ExtendedUnit::toFloat(Extended x) {
     return GEOTIME_DISPATCH(toFloat(x, raised));
-}
-double ExtendedUnit::toDouble(Extended x) {
-    return GEOTIME_DISPATCH(toDouble(x, raised));
 }
 
 #undef GEOTIME_DISPATCH

@@ -70,8 +70,6 @@ ExtendedImpl chooseExtended(bool no87Set);
 // The portable implementation. Flags are added to `flags`, never cleared.
 namespace software {
 Extended fromFloat(float value, FloatFlags& flags);  // exact; a signalling NaN is quietened
-Extended fromDouble(double value, FloatFlags& flags);
-Extended fromInt64(std::int64_t value);  // exact
 Extended add(Extended a, Extended b, FloatFlags& flags);
 Extended sub(Extended a, Extended b, FloatFlags& flags);
 Extended mul(Extended a, Extended b, FloatFlags& flags);
@@ -79,15 +77,12 @@ Extended div(Extended a, Extended b, FloatFlags& flags);
 Extended wholePart(Extended x, FloatFlags& flags);
 Ordering compare(Extended a, Extended b, FloatFlags& flags);  // quiet: a quiet NaN raises nothing
 float toFloat(Extended x, FloatFlags& flags);
-double toDouble(Extended x, FloatFlags& flags);
 }  // namespace software
 
 #if GEOTIME_HARDWARE_EXTENDED
 // The processor's long double, with the same contracts as the portable implementation.
 namespace hardware {
 Extended fromFloat(float value, FloatFlags& flags);
-Extended fromDouble(double value, FloatFlags& flags);
-Extended fromInt64(std::int64_t value);
 Extended add(Extended a, Extended b, FloatFlags& flags);
 Extended sub(Extended a, Extended b, FloatFlags& flags);
 Extended mul(Extended a, Extended b, FloatFlags& flags);
@@ -95,7 +90,6 @@ Extended div(Extended a, Extended b, FloatFlags& flags);
 Extended wholePart(Extended x, FloatFlags& flags);
 Ordering compare(Extended a, Extended b, FloatFlags& flags);
 float toFloat(Extended x, FloatFlags& flags);
-double toDouble(Extended x, FloatFlags& flags);
 }  // namespace hardware
 #endif
 
@@ -109,9 +103,7 @@ public:
 
     ExtendedImpl impl() const { return chosen; }
 
-    Extended fromFloat(float value);    // exact
-    Extended fromDouble(double value);  // exact
-    Extended fromInt64(std::int64_t value);
+    Extended fromFloat(float value);  // exact
     Extended add(Extended a, Extended b);
     Extended sub(Extended a, Extended b);
     Extended mul(Extended a, Extended b);
@@ -120,8 +112,7 @@ public:
     // unchanged, so the whole part of -0 is -0, that of -0.25 is -1.
     Extended wholePart(Extended x);
     Ordering compare(Extended a, Extended b);
-    float toFloat(Extended x);    // rounded once, to nearest, ties to even
-    double toDouble(Extended x);  // rounded once, to nearest, ties to even
+    float toFloat(Extended x);  // rounded once, to nearest, ties to even
 
     FloatFlags flags() const { return raised; }
     void clearFlags() { raised = FloatFlags{}; }

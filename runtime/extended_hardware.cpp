@@ -111,20 +111,6 @@ Extended fromFloat(float value, FloatFlags& flags) {
     return fromNative(result);
 }
 
-Extended fromDouble(double value, FloatFlags& flags) {
-    volatile double in = value;
-    startOperation();
-    volatile long double result = in;
-    collectFlags(flags);
-    return fromNative(result);
-}
-
-Extended fromInt64(std::int64_t value) {
-    volatile std::int64_t in = value;
-    volatile long double result = static_cast<long double>(in);  // exact: raises nothing
-    return fromNative(result);
-}
-
 Extended add(Extended a, Extended b, FloatFlags& flags) {
     return binary(Operation::add, a, b, flags);
 }
@@ -164,14 +150,6 @@ float toFloat(Extended x, FloatFlags& flags) {
     volatile long double in = toNative(x);
     startOperation();
     volatile float result = static_cast<float>(in);
-    collectFlags(flags);
-    return result;
-}
-
-double toDouble(Extended x, FloatFlags& flags) {
-    volatile long double in = toNative(x);
-    startOperation();
-    volatile double result = static_cast<double>(in);
     collectFlags(flags);
     return result;
 }

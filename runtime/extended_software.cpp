@@ -102,7 +102,6 @@ struct Format {
 
 constexpr Format extendedFormat{Extended::significandBits, Extended::exponentBias,
                                 Extended::maxExponent};
-constexpr Format doubleFormat{53, 1023, 0x7FF};
 constexpr Format singleFormat{24, 127, 0xFF};
 
 // A rounded result in a format's fields; significand holds the integer bit at
@@ -202,6 +201,9 @@ bool isNaN(Kind k) {
 
 Extended zero(bool negative) {
     return {negative, 0, 0};
+}
+Extended minusOne() {
+    return {true, Extended::exponentBias, Extended::integerBit};
 }
 Extended infinity(bool negative) {
     return {negative, Extended::maxExponent, Extended::integerBit};
@@ -356,24 +358,6 @@ Extended fromFloat(float value, FloatFlags& flags) {
         flags);
 }
 
-Extended fromDouble(double value, FloatFlags& flags) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return fromInterchange(doubleFormat,
-                           {(bits >> 63) != 0, static_cast<int>((bits >> 52) & 0x7FF),
-                            bits & ((std::uint64_t{1} << 52) - 1)},
-                           flags);
-}
-
-Extended fromInt64(std::int64_t value) {
-    if (value == 0) return zero(false);
-    // The magnitude in unsigned arithmetic, where the most negative value has one too.
-    const std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                              : static_cast<std::uint64_t>(value);
-    FloatFlags none;  // exact: 64 bits always fit
-    return roundExtended(value < 0, 0, Wide{0, magnitude}, none);
-}
-
 Extended add(Extended a, Extended b, FloatFlags& flags) {
     return addSigned(a, b, false, flags);
 }
@@ -455,7 +439,7 @@ Extended wholePart(Extended x, FloatFlags& flags) {
     const int fractionBits = -n.scale;
     // Below 1 in magnitude: floor, not truncation, so a negative value goes down to -1.
     if (fractionBits >= Extended::significandBits) {
-        return n.negative ? fromInt64(-1) : zero(false);
+        return n.negative ? minusOne() : zero(false);
     }
     std::uint64_t whole = n.significand >> fractionBits;
     const bool fraction = (n.significand << (Extended::significandBits - fractionBits)) != 0;
@@ -501,15 +485,6 @@ float toFloat(Extended x, FloatFlags& flags) {
                                static_cast<std::uint32_t>(v.exponent) << 23 |
                                static_cast<std::uint32_t>(v.fraction);
     float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-double toDouble(Extended x, FloatFlags& flags) {
-    const Interchange v = toInterchange(doubleFormat, x, flags);
-    const std::uint64_t bits = (v.negative ? std::uint64_t{1} << 63 : 0) |
-                               static_cast<std::uint64_t>(v.exponent) << 52 | v.fraction;
-    double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }

@@ -2,16 +2,11 @@
 
 namespace runtime {
 
-namespace {
-constexpr std::uint16_t overflowError = 6;
-constexpr std::uint16_t divisionByZeroError = 11;
-}  // namespace
-
-std::uint16_t floatExceptionError(FloatFlags flags) {
-    if (flags.invalid) return overflowError;
-    if (flags.divideByZero) return divisionByZeroError;
-    if (flags.overflow) return overflowError;
-    return 0;
+std::optional<ErrorCode> floatExceptionError(FloatFlags flags) {
+    if (flags.invalid) return ErrorCode::overflow;
+    if (flags.divideByZero) return ErrorCode::divisionByZero;
+    if (flags.overflow) return ErrorCode::overflow;
+    return std::nullopt;
 }
 
 }  // namespace runtime

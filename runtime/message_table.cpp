@@ -1,5 +1,6 @@
 #include "runtime/message_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -114,6 +115,38 @@ constexpr std::array<std::uint8_t, storedSize()> buildStoredTable() {
 
 constexpr std::array<std::uint8_t, storedSize()> storedTable = buildStoredTable();
 
+// Where each entry's text lies in the stored table, ordered by identifier; entries with one
+// identifier keep their stored order, so the first of them is found first.
+struct IndexEntry {
+    std::uint16_t id;
+    std::uint16_t start;
+    std::uint16_t length;
+};
+
+constexpr std::array<IndexEntry, std::size(entries)> buildIndex() {
+    std::array<IndexEntry, std::size(entries)> index{};
+    std::size_t at = messageTableMarker.size();
+    // The stored table read as findMessage once scanned it: identifier, text, NUL.
+    for (IndexEntry& e : index) {
+        e.id = static_cast<std::uint16_t>(storedTable[at] | storedTable[at + 1] << 8);
+        at += 2;
+        e.start = static_cast<std::uint16_t>(at);
+        while (storedTable[at] != 0) ++at;
+        e.length = static_cast<std::uint16_t>(at - e.start);
+        ++at;
+    }
+    // Insertion sort: stable, and small enough for a constant expression.
+    for (std::size_t i = 1; i < index.size(); ++i) {
+        const IndexEntry moving = index[i];
+        std::size_t j = i;
+        for (; j > 0 && index[j - 1].id > moving.id; --j) index[j] = index[j - 1];
+        index[j] = moving;
+    }
+    return index;
+}
+
+constexpr auto messageIndex = buildIndex();
+
 }  // namespace
 
 std::span<const std::uint8_t> storedMessageTable() {
@@ -121,18 +154,12 @@ std::span<const std::uint8_t> storedMessageTable() {
 }
 
 std::optional<std::string_view> findMessage(std::uint16_t id) {
-    const char* const base = reinterpret_cast<const char*>(storedTable.data());
-    std::size_t at = messageTableMarker.size();
-    // Every entry ends in a NUL and the list in endOfMessages, so the scan stays inside.
-    for (;;) {
-        const auto entryId = static_cast<std::uint16_t>(storedTable[at] | storedTable[at + 1] << 8);
-        if (entryId == endOfMessages) return std::nullopt;
-        at += 2;
-        const std::size_t start = at;
-        while (storedTable[at] != 0) ++at;
-        if (entryId == id) return std::string_view(base + start, at - start);
-        ++at;
-    }
+    const auto found =
+        std::lower_bound(messageIndex.begin(), messageIndex.end(), id,
+                         [](const IndexEntry& e, std::uint16_t key) { return e.id < key; });
+    if (found == messageIndex.end() || found->id != id) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(storedTable.data()) + found->start,
+                            found->length);
 }
 
 }  // namespace runtime

@@ -15,11 +15,8 @@ inline constexpr std::uint16_t unprintableErrorMessage = 0x10FF;
 inline constexpr std::uint16_t redoFromStartMessage = 0x8000;
 inline constexpr std::uint16_t hitAnyKeyMessage = 0x8007;
 inline constexpr std::uint16_t inMessage = 0x8008;
-inline constexpr std::uint16_t ofMessage = 0x8009;
-inline constexpr std::uint16_t lineMessage = 0x800A;
 inline constexpr std::uint16_t moduleMessage = 0x800B;
 inline constexpr std::uint16_t atAddressMessage = 0x800C;
-inline constexpr std::uint16_t breakMessage = 0x800D;
 inline constexpr std::uint16_t fatalMessageBase = 0x9A00;  // + n of R60nn
 inline constexpr std::uint16_t runTimeErrorMessage = 0x9AFF;
 
@@ -31,8 +28,8 @@ inline constexpr std::string_view messageTableMarker = "<<FMSG>>";
 // its text and one NUL byte; the identifier endOfMessages ends the list.
 std::span<const std::uint8_t> storedMessageTable();
 
-// The text of the first entry with this identifier, scanning from the first entry; empty when
-// the end of the list is reached first.
+// The text of the first stored entry with this identifier; empty when there is none. Found
+// through an index of the stored table made at compile time.
 std::optional<std::string_view> findMessage(std::uint16_t id);
 
 }  // namespace runtime

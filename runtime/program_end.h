@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/error_codes.h"
+
 namespace runtime {
 
 // The code area of the module GEOTIME1 in the report's address.
@@ -13,7 +15,7 @@ enum class EndKind : std::uint8_t {
     normal,          // endProgram
     runtimeError,    // raiseRuntimeError with no trap set
     breakKey,        // breakProgram
-    startupFailure,  // a code of 0x9800 and above during start-up
+    startupFailure,  // a code for which isStartupFailure holds, during start-up
     fatalError,      // fatalError: "run-time error R60nn"
     hangup,          // the terminal went away: end at once without touching it
 };
@@ -21,13 +23,13 @@ enum class EndKind : std::uint8_t {
 // The one exception that carries an end of the run to startProgram.
 struct ProgramEnd {
     EndKind kind;
-    std::uint16_t code;    // run-time error code, 0x800D for a break, n for a fatal error
+    std::uint16_t code;    // the ErrorCode, ErrorCode::breakKey for a break, the FatalError
     std::uint16_t offset;  // the statement in progress, for the report's address
 };
 
 // A run-time error raised while the input's error trap is set; the input catches it.
 struct TrappedError {
-    std::uint16_t code;
+    ErrorCode code;
 };
 
 }  // namespace runtime

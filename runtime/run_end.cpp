@@ -11,8 +11,6 @@
 namespace runtime {
 namespace {
 
-constexpr std::uint16_t firstStartupFailure = 0x9800;
-
 // What the end writes; the status it ends with.
 int writeEnd(const ProgramEnd& end, console::Console& console, platform::Host& host,
              RunState& run) {
@@ -26,8 +24,8 @@ int writeEnd(const ProgramEnd& end, console::Console& console, platform::Host& h
             return statusError;
         case EndKind::breakKey:
             console.discardKeys();
-            run.lastErrorCode = breakMessage;
-            console.writeStraight(messageText(breakMessage));
+            run.lastErrorCode = codeOf(ErrorCode::breakKey);
+            console.writeStraight(messageText(codeOf(ErrorCode::breakKey)));
             return statusBreak;
         case EndKind::startupFailure:
             // The console is not the program's yet: the text goes where the terminal has its
@@ -36,7 +34,7 @@ int writeEnd(const ProgramEnd& end, console::Console& console, platform::Host& h
             host.writeOutput(reportText(end.code, end.offset));
             return statusError;
         case EndKind::fatalError:
-            host.writeOutput(fatalText(static_cast<std::uint8_t>(end.code)));
+            host.writeOutput(fatalText(static_cast<FatalError>(end.code)));
             return statusFatal;
         case EndKind::hangup:
             break;
@@ -77,7 +75,7 @@ void keyPrompt(console::Console& console) {
 int endOfRun(const ProgramEnd& end, console::Console& console, platform::Display& display,
              platform::Host& host, RunState& run) {
     const int status = writeEnd(end, console, host, run);
-    if (status == statusHangup || run.lastErrorCode >= firstStartupFailure) return status;
+    if (status == statusHangup || isStartupFailure(run.lastErrorCode)) return status;
     const bool prompted = run.lastErrorCode != 0 && !run.inputRedirected && !run.outputRedirected;
     if (prompted) {
         try {

@@ -21,17 +21,17 @@ public:
     void clearErrorTrap() { errorTrap = false; }
 
     // Never returns: the trap takes the code when set, otherwise the run ends with a report.
-    [[noreturn]] void raiseRuntimeError(std::uint16_t code) {
+    [[noreturn]] void raiseRuntimeError(ErrorCode code) {
         if (errorTrap) {
             errorTrap = false;
             throw TrappedError{code};
         }
-        throw ProgramEnd{EndKind::runtimeError, code, statementOffset};
+        throw ProgramEnd{EndKind::runtimeError, codeOf(code), statementOffset};
     }
     [[noreturn]] void endProgram() { throw ProgramEnd{EndKind::normal, 0, statementOffset}; }
     // The caller has moved the cursor behind the typed text; "*Break*" is written at the top.
     [[noreturn]] void breakProgram() {
-        throw ProgramEnd{EndKind::breakKey, 0x800D, statementOffset};
+        throw ProgramEnd{EndKind::breakKey, codeOf(ErrorCode::breakKey), statementOffset};
     }
 
 private:

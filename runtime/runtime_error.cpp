@@ -1,12 +1,13 @@
 #include "runtime/runtime_error.h"
 
+#include <cassert>
+
 #include "runtime/message_table.h"
 #include "runtime/run_state.h"
 
 namespace runtime {
 namespace {
 
-constexpr std::uint16_t firstLocationlessCode = 0x9800;
 constexpr std::uint16_t firstRunOnCode = 0x9400;  // the message runs on into the module name
 
 std::string_view entry(std::uint16_t id) {
@@ -14,8 +15,20 @@ std::string_view entry(std::uint16_t id) {
 }
 
 void appendHex4(std::string& out, std::uint16_t value) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
+    char digits[4];
+    hex4(value, digits);
+    out.append(digits, sizeof digits);
+}
+
+// The location of a report up to the offset: " in " unless the message runs on, the module and
+// its code area.
+void appendLocationBeforeOffset(std::string& out, std::uint16_t code) {
+    if (code < firstRunOnCode) out += entry(inMessage);
+    out += entry(moduleMessage);
+    out.append(moduleName, sizeof moduleName);
+    out += entry(atAddressMessage);
+    appendHex4(out, moduleCodeArea);
+    out += ':';
 }
 
 }  // namespace
@@ -30,22 +43,25 @@ std::string messageText(std::uint16_t code) {
 std::string reportText(std::uint16_t code, std::uint16_t offset) {
     std::string out = "\r\n";
     out += messageText(code);
-    if (code < firstLocationlessCode) {
-        if (code < firstRunOnCode) out += entry(inMessage);
-        out += entry(moduleMessage);
-        out.append(moduleName, sizeof moduleName);
-        out += entry(atAddressMessage);
-        appendHex4(out, moduleCodeArea);
-        out += ':';
+    if (!isStartupFailure(code)) {
+        appendLocationBeforeOffset(out, code);
         appendHex4(out, offset);
     }
     out += "\r\n";
     return out;
 }
 
-std::string fatalText(std::uint8_t n) {
+std::string reportBeforeOffset(std::uint16_t code) {
+    assert(!isStartupFailure(code));
+    std::string out = "\r\n";
+    out += messageText(code);
+    appendLocationBeforeOffset(out, code);
+    return out;
+}
+
+std::string fatalText(FatalError error) {
     std::string out(entry(runTimeErrorMessage));
-    out += messageText(static_cast<std::uint16_t>(fatalMessageBase + n));
+    out += messageText(static_cast<std::uint16_t>(fatalMessageBase + static_cast<int>(error)));
     return out;
 }
 

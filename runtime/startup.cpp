@@ -15,12 +15,6 @@
 namespace runtime {
 namespace {
 
-constexpr std::uint16_t wrongHostVersion = 0x9800;
-constexpr std::uint16_t consoleInitFailure = 0x9801;
-constexpr std::uint16_t outOfMemory = 7;
-constexpr std::uint8_t stackOverflow = 0;   // R6000
-constexpr std::uint8_t floatNotLoaded = 2;  // R6002
-
 // The NO87 setting: present selects the software arithmetic; a value with a non-blank character
 // is shown, from that character on, as the first output of the run.
 struct No87Setting {
@@ -38,8 +32,12 @@ No87Setting readNo87(platform::Host& host) {
     return setting;
 }
 
-[[noreturn]] void failStartup(std::uint16_t code) {
-    throw ProgramEnd{EndKind::startupFailure, code, 0};
+[[noreturn]] void failStartup(ErrorCode code) {
+    throw ProgramEnd{EndKind::startupFailure, codeOf(code), 0};
+}
+
+[[noreturn]] void failFatally(FatalError error) {
+    throw ProgramEnd{EndKind::fatalError, static_cast<std::uint16_t>(error), 0};
 }
 
 }  // namespace
@@ -49,7 +47,7 @@ int startProgram(const Platform& platform) {
     if (seam.hostVersion && seam.hostVersion->major < 2) return statusError;
     if (seam.stackSetUpFails) {
         // The run has no stack: nothing else of the end happens.
-        platform.host.writeOutput(fatalText(stackOverflow));
+        platform.host.writeOutput(fatalText(FatalError::stackOverflow));
         return statusFatal;
     }
     RunState run;
@@ -67,16 +65,16 @@ int startProgram(const Platform& platform) {
         try {
             const No87Setting no87 = readNo87(platform.host);
             if (!no87.shown.empty()) platform.host.writeOutput(no87.shown);
-            if (seam.floatSetUpFails) throw ProgramEnd{EndKind::fatalError, floatNotLoaded, 0};
+            if (seam.floatSetUpFails) failFatally(FatalError::floatNotLoaded);
             arithmetic.emplace(chooseExtended(no87.present));
             if (seam.hostVersion && seam.hostVersion->major == 2 && seam.hostVersion->minor < 10) {
-                failStartup(wrongHostVersion);
+                failStartup(ErrorCode::wrongHostVersion);
             }
             if (platform.takeOverTraps) {
                 traps.taken = true;
                 platform.takeOverTraps(run);
             }
-            if (!console.openConsole()) failStartup(consoleInitFailure);
+            if (!console.openConsole()) failStartup(ErrorCode::consoleInitFailure);
             run.outputRedirected = !platform.host.outputIsConsole();
             run.inputRedirected = !platform.host.inputIsConsole();
             if (seam.module) {
@@ -88,7 +86,8 @@ int startProgram(const Platform& platform) {
             // The strings of the console and the dialogue are the run's only dynamic memory; no
             // trap takes this error back.
             run.clearErrorTrap();
-            throw ProgramEnd{EndKind::runtimeError, outOfMemory, run.statementOffset};
+            throw ProgramEnd{EndKind::runtimeError, codeOf(ErrorCode::outOfMemory),
+                             run.statementOffset};
         }
     } catch (const ProgramEnd& end) {
         return endOfRun(end, console, platform.display, platform.host, run);

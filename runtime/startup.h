@@ -45,34 +45,36 @@ struct Platform {
     platform::Display& display;
     platform::Keyboard& keyboard;
     platform::Host& host;
-    // Start-up step 6, the processor's traps taken over for the run, and their giving back at its
-    // end; the run state names the statement that their report shows. Empty where nothing is
-    // taken over.
+    // The processor's traps taken over for the run, once the arithmetic is chosen and the host
+    // version accepted, and their giving back at its end; the run state names the statement that
+    // their report shows. Empty where nothing is taken over.
     std::function<void(const RunState&)> takeOverTraps = {};
     std::function<void()> giveBackTraps = {};
     StartupSeam seam = {};
 };
 
-// The start-up steps in order, the module, and the end of the run; returns the exit status. The
-// steps as they apply on this host:
-//  1. a host major version below 2 ends the run at once, writing nothing: a start-up failure;
-//  2. a stack that cannot be set up: fatal error R6000, status 255, nothing else;
-//  3. the run state is cleared;
-//  4. NO87 in the environment selects the software arithmetic, and a value with a non-blank
-//     character is written from that character on, with CR LF, as the first output; a
-//     floating-point support that cannot be set up: fatal error R6002;
-//  5. a host version below 2.10: start-up failure 0x9800;
-//  6. the processor's traps (Platform::takeOverTraps);
-//  7. openConsole: failing is start-up failure 0x9801;
-//  9. whether standard output and standard input are redirected;
-// 10. Ctrl-C arrives as a key: the terminal's raw mode, which the caller enters;
-// 12. the module.
-// Steps 8 and 11 have nothing to set up here: the run's strings live in the free store, and its
-// running out (std::bad_alloc) anywhere is error 7 of the statement in progress.
-// A start-up failure writes CR LF, its message and CR LF (nothing for step 1), shows no prompt
-// and leaves the console alone; its status is 1, like that of a reported run-time error, since
-// the run did not do its work. The host state that the start-up changed is put back by the
-// caller's platform objects.
+// The start-up, the module, and the end of the run; returns the exit status. The start-up, in
+// this order:
+//  - refuses a host whose major version is below 2: the run ends at once with status 1, writing
+//    nothing;
+//  - sets up the stack: where it cannot, fatal error R6000 ends the run with status 255 and
+//    nothing else happens;
+//  - starts from a cleared run state;
+//  - reads NO87: present, it selects the software arithmetic, and a value with a non-blank
+//    character is written from that character on, with CR LF, as the first output; then sets up
+//    the floating-point support, where it cannot, fatal error R6002;
+//  - refuses a host version below 2.10: start-up failure wrongHostVersion;
+//  - takes the processor's traps over (Platform::takeOverTraps);
+//  - takes the console's state (openConsole), where it cannot, start-up failure
+//    consoleInitFailure;
+//  - learns whether standard output and standard input are redirected;
+//  - enters the module. Before the call the caller has put the terminal in raw mode, so that
+//    Ctrl-C arrives as a key.
+// The run's strings live in the free store, so there is no heap to set up; its running out
+// (std::bad_alloc) anywhere is error outOfMemory of the statement in progress.
+// A start-up failure writes CR LF, its message and CR LF, shows no prompt and leaves the console
+// alone; its status is 1, like that of a reported run-time error, since the run did not do its
+// work. The host state that the start-up changed is put back by the caller's platform objects.
 int startProgram(const Platform& platform);
 
 }  // namespace runtime

@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(cmake g++ libgtest-dev libbenchmark-dev libvterm-dev libfast-float-dev
           g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file)
 packages+=(lintian)  # the Debian package's check
+packages+=(emscripten chromium nodejs)  # the web page and its tests
+# npm comes with some builds of nodejs; Debian's own is a package of its own.
+command -v npm >/dev/null || packages+=(npm)
 packages+=(googletest g++-mingw-w64-x86-64-posix wine64 tmux)  # the Windows program under wine
 missing=()
 for p in "${packages[@]}"; do

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion_steps.h"
 #include "float_bits.h"
+#include "tsv_rows.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,62 +18,15 @@
 
 namespace {
 
+using conversion_steps::Conversion;
+using conversion_steps::convert;
+using conversion_steps::convertWithShortIntermediates;
+using conversion_steps::Shown;
+using dialogue::CallSite;
 using dialogue::ConversionVariables;
-using dialogue::Store;
 using dialogue::StoreFault;
 using runtime::ExtendedImpl;
 using runtime::ExtendedUnit;
-
-// The three numbers of the result line.
-struct Shown {
-    float hours, minutes, seconds;
-};
-
-// The whole conversion in the dialogue's order; no store may fail.
-struct Conversion {
-    ConversionVariables vars;
-    Shown shown;
-};
-
-Conversion convert(ExtendedUnit& unit, float degrees, float minutes, float seconds) {
-    Conversion c;
-    c.vars.arcDegrees = degrees;
-    c.vars.arcMinutes = minutes;
-    c.vars.arcSeconds = seconds;
-    for (auto step : {dialogue::divideByFifteen, dialogue::carryFractions, dialogue::carrySeconds,
-                      dialogue::carryMinutes}) {
-        const StoreFault fault = step(unit, c.vars);
-        EXPECT_FALSE(fault) << "error " << fault.error << " at store "
-                            << static_cast<int>(fault.store);
-    }
-    const dialogue::ShownSeconds shown = dialogue::shownSeconds(unit, c.vars.timeSeconds);
-    EXPECT_FALSE(shown.fault);
-    c.shown = {c.vars.timeHours, c.vars.timeMinutes, shown.value};
-    return c;
-}
-
-// A deliberately wrong conversion with intermediates of type T (double: 53 bits, float: 24)
-// and the same stores, to show where the 64-bit significand matters.
-template <class T>
-Shown convertWithShortIntermediates(float degrees, float minutes, float seconds) {
-    auto store = [](T x) { return static_cast<float>(x); };
-    float hours = store(T{degrees} / T{15});
-    float mins = store(T{minutes} / T{15});
-    float secs = store(T{seconds} / T{15});
-    mins = store((T{hours} - std::floor(T{hours})) * T{60} + T{mins});
-    secs = store((T{mins} - std::floor(T{mins})) * T{60} + T{secs});
-    hours = store(std::floor(T{hours}));
-    mins = store(std::floor(T{mins}));
-    if (secs >= 60) {
-        secs = store(T{secs} - T{60});
-        mins = store(T{mins} + T{1});
-    }
-    if (mins >= 60) {
-        mins = store(T{mins} - T{60});
-        hours = store(T{hours} + T{1});
-    }
-    return {hours, mins, store(std::floor(T{secs} * T{1000}) / T{1000})};
-}
 
 class ConversionArithmeticTest : public testing::TestWithParam<ExtendedImpl> {
 protected:
@@ -163,25 +116,25 @@ TEST_P(ConversionArithmeticTest, shownSecondsLeavesTheVariableAndCutsDown) {
 TEST_P(ConversionArithmeticTest, firstFailingStoreIsNamedWithItsError) {
     ConversionVariables vars{30, floatFromBits(0x7F800001) /* signalling NaN */, 45};
     StoreFault fault = dialogue::divideByFifteen(unit, vars);
-    EXPECT_EQ(fault.error, 6);
-    EXPECT_EQ(fault.store, Store::minutesDivided);
+    EXPECT_EQ(fault.error, runtime::ErrorCode::overflow);
+    EXPECT_EQ(fault.site, CallSite::storeMinutes);
     EXPECT_EQ(vars.timeHours, 2.0f);    // stored before the failure
     EXPECT_EQ(vars.timeSeconds, 0.0f);  // not reached
 
     vars = {};
     vars.timeHours = std::numeric_limits<float>::infinity();  // infinity - infinity
     fault = dialogue::carryFractions(unit, vars);
-    EXPECT_EQ(fault.error, 6);
-    EXPECT_EQ(fault.store, Store::minutesCarried);
+    EXPECT_EQ(fault.error, runtime::ErrorCode::overflow);
+    EXPECT_EQ(fault.site, CallSite::storeCarryMinutes);
     EXPECT_TRUE(std::isnan(vars.timeMinutes));
 
     vars = {};
     vars.timeSeconds = floatFromBits(0x7F800001);
     fault = dialogue::carrySeconds(unit, vars);
-    EXPECT_EQ(fault.store, Store::secondsCarryTest);
+    EXPECT_EQ(fault.site, CallSite::testSecondsCarry);
 
-    EXPECT_EQ(dialogue::shownSeconds(unit, floatFromBits(0x7F800001)).fault.store,
-              Store::secondsShown);
+    EXPECT_EQ(dialogue::shownSeconds(unit, floatFromBits(0x7F800001)).fault.site,
+              CallSite::printSeconds);
 }
 
 // Typed values where a 53-bit or a 24-bit intermediate would change the result line.
@@ -193,15 +146,9 @@ struct PrecisionCase {
 };
 
 std::vector<PrecisionCase> loadPrecisionCases() {
-    std::ifstream file(GEOTIME_SOURCE_DIR "/tests/data/precision_cases.tsv");
     std::vector<PrecisionCase> cases;
-    std::string line;
-    std::getline(file, line);  // the header
-    while (std::getline(file, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-        if (fields.size() < 11) continue;
+    // case, wrongPrecision, the typed texts, then the bits of the typed and the shown values
+    for (const auto& fields : readTsvRows("precision_cases.tsv", 11)) {
         auto single = [&](std::size_t i) {
             return floatFromBits(static_cast<std::uint32_t>(std::stoul(fields[i], nullptr, 16)));
         };
@@ -232,71 +179,6 @@ TEST_P(ConversionArithmeticTest, precisionCasesNeedTheFullSignificand) {
     EXPECT_GT(short53, 0);
     EXPECT_GT(short24, 0);
 }
-
-// The search that found the precision cases, kept for rerunning by hand (about a minute):
-// conversion_arithmetic_test --gtest_also_run_disabled_tests --gtest_filter='*Search*'
-// Both implementations must agree everywhere; the 53-bit variant may differ only where a
-// typed value lies very close to zero, and never on whole-number coordinates.
-TEST(ConversionPrecisionSearch, DISABLED_shortIntermediatesChangeTheLineOnlyNearZero) {
-    if (!runtime::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
-    ExtendedUnit hardware(ExtendedImpl::hardware), software(ExtendedImpl::software);
-    int differ53 = 0, differ24 = 0;
-    auto same = [](Shown a, Shown b) {
-        return bitsOf(a.hours) == bitsOf(b.hours) && bitsOf(a.minutes) == bitsOf(b.minutes) &&
-               bitsOf(a.seconds) == bitsOf(b.seconds);
-    };
-    auto examine = [&](float d, float m, float s, bool nearZero) {
-        const Shown right = convert(hardware, d, m, s).shown;
-        ASSERT_TRUE(same(right, convert(software, d, m, s).shown)) << d << " " << m << " " << s;
-        if (!same(right, convertWithShortIntermediates<double>(d, m, s))) {
-            ASSERT_TRUE(nearZero) << "53 bits differ at " << d << " " << m << " " << s;
-            if (differ53++ < 5) std::printf("53 bits: %.9g %.9g %.9g\n", d, m, s);
-        }
-        if (!same(right, convertWithShortIntermediates<float>(d, m, s))) {
-            if (differ24++ < 5) std::printf("24 bits: %.9g %.9g %.9g\n", d, m, s);
-        }
-    };
-    for (int d = 0; d < 360; d += 7) {  // ordinary whole-number coordinates
-        for (int m = 0; m < 60; ++m) {
-            for (int s = 0; s < 60; ++s) examine(float(d), float(m), float(s), false);
-        }
-    }
-    EXPECT_EQ(differ53, 0);
-    for (int e = 15; e <= 22; ++e) {  // about -k E-e, with tenths of minutes or seconds
-        for (int k = 1; k <= 9; ++k) {
-            const float tiny = -float(k) * std::pow(10.0f, -float(e));
-            for (int tenths = 0; tenths < 600; ++tenths) {
-                for (int s = 0; s < 60; s += 5) {
-                    examine(tiny, float(tenths) / 10, float(s), true);
-                    examine(float(15 * (s / 5)), tiny, float(tenths) / 10, true);
-                }
-            }
-        }
-    }
-    std::printf("53 bits differ %d times, 24 bits %d times\n", differ53, differ24);
-    EXPECT_GT(differ53, 0);
-    EXPECT_GT(differ24, 0);
-}
-
-#if GEOTIME_HARDWARE_EXTENDED
-// Over every single: the divisions by 15 and the shown seconds come out the same with
-// 53-bit intermediates, so only the fraction carries need the full significand. Plain
-// long double stands for the 64-bit arithmetic here (the unit's flag handling would make
-// the sweep an hour long); the differential test ties both units to it.
-TEST(ConversionPrecisionSearch, DISABLED_divisionsAndShownSecondsNeedOnly53Bits) {
-    std::uint64_t differ = 0;
-    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFF; ++bits) {
-        const float x = floatFromBits(static_cast<std::uint32_t>(bits));
-        if (!std::isfinite(x)) continue;
-        const long double full = x;
-        const double wide = x;
-        differ += bitsOf(static_cast<float>(full / 15)) != bitsOf(static_cast<float>(wide / 15));
-        differ += bitsOf(static_cast<float>(std::floor(full * 1000) / 1000)) !=
-                  bitsOf(static_cast<float>(std::floor(wide * 1000) / 1000));
-    }
-    EXPECT_EQ(differ, 0u);
-}
-#endif
 
 INSTANTIATE_TEST_SUITE_P(BothImplementations, ConversionArithmeticTest,
                          testing::Values(ExtendedImpl::hardware, ExtendedImpl::software),

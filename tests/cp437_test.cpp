@@ -17,16 +17,15 @@ struct CodeRow {
     int code;
     char32_t unicode;
     std::string utf8Hex;
-    std::string eastAsianWidth;
 };
 
 std::vector<CodeRow> readCodePage() {
     std::vector<CodeRow> rows;
     // code, hex, unicode, glyph, utf8_hex, east_asian_width, name
-    for (const auto& fields : readTsvRows("cp437.tsv", 6)) {
+    for (const auto& fields : readTsvRows("cp437.tsv", 5)) {
         rows.push_back({std::stoi(fields[0]),
                         static_cast<char32_t>(std::stoul(fields[2].substr(2), nullptr, 16)),
-                        fields[4], fields[5]});
+                        fields[4]});
     }
     return rows;
 }
@@ -49,7 +48,6 @@ TEST(Cp437, tablesMatchTheCodePageData) {
         const auto code = static_cast<std::uint8_t>(row.code);
         EXPECT_EQ(cp437::toUnicode(code), row.unicode) << row.code;
         EXPECT_EQ(hex(cp437::toUtf8(code)), row.utf8Hex) << row.code;
-        EXPECT_EQ(cp437::ambiguousWidth(code), row.eastAsianWidth == "A") << row.code;
         // The way back: every glyph gives its code, except the blank of code 0, which is 32's.
         EXPECT_EQ(cp437::fromUnicode(row.unicode), row.code == 0 ? 32 : row.code) << row.code;
     }

@@ -5,6 +5,7 @@
 #include "float_bits.h"
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cinttypes>
 #include <cmath>
@@ -64,22 +65,22 @@ public:
         }
     }
 
-    double nextDouble() {
-        switch (below(4)) {
-            case 0:
-                return doubleFromBits(random());
-            case 1:
-                return nudge(std::ldexp(1.0, static_cast<int>(below(2098)) - 1074));
-            case 2:
-                return doubleFromBits(random() & 0x800FFFFFFFFFFFFF);
-            default:
-                return nextFloat();
-        }
+    // A finite value with a 53-bit significand, as wide as a double's, anywhere in its range.
+    Extended nextDoubleWide() {
+        const auto exponent =
+            static_cast<std::uint16_t>(Extended::exponentBias - 1022 + below(2046));
+        const std::uint64_t significand = (random() | Extended::integerBit) & ~std::uint64_t{0x7FF};
+        return {(random() & 1) != 0, exponent, significand};
     }
 
-    std::int64_t nextInt64() {
-        const std::uint64_t width = below(64);
-        return static_cast<std::int64_t>(random() >> width);
+    // A whole number of up to 64 bits.
+    Extended nextWhole() {
+        const std::uint64_t magnitude = random() >> below(64);
+        if (magnitude == 0) return {};
+        const int shift = std::countl_zero(magnitude);
+        return {(random() & 1) != 0,
+                static_cast<std::uint16_t>(Extended::exponentBias + 63 - shift),
+                magnitude << shift};
     }
 
     // An extended operand, canonical unless it is a NaN with a random payload.
@@ -91,9 +92,9 @@ public:
             case 2:
                 return sw::fromFloat(nextFloat(), ignored);
             case 3:
-                return sw::fromDouble(nextDouble(), ignored);
+                return nextDoubleWide();
             case 4:
-                return sw::fromInt64(nextInt64());
+                return nextWhole();
             case 5: {  // anywhere in the format's range
                 Extended x{(random() & 1) != 0, static_cast<std::uint16_t>(below(0x7FFF)),
                            random() | Extended::integerBit};
@@ -110,7 +111,7 @@ public:
             case 7:
             case 8: {  // a full 64-bit significand from an exact product or quotient
                 const Extended a = sw::fromFloat(nextFloat(), ignored);
-                const Extended b = sw::fromDouble(nextDouble(), ignored);
+                const Extended b = nextDoubleWide();
                 return below(2) ? sw::div(a, b, ignored) : sw::mul(a, b, ignored);
             }
             default:
@@ -212,11 +213,9 @@ bool agreeOn(Extended a, Extended b) {
     {
         FloatFlags hf, sf;
         const auto h = bitsOf(hw::toFloat(a, hf)), s = bitsOf(sw::toFloat(a, sf));
-        const auto hd = bitsOf(hw::toDouble(a, hf)), sd = bitsOf(sw::toDouble(a, sf));
-        if (h != s || hd != sd || !(hf == sf)) {
-            ADD_FAILURE() << "toFloat/toDouble(" << describe(a) << "): hardware " << std::hex << h
-                          << " " << hd << " " << describe(hf) << ", software " << s << " " << sd
-                          << " " << describe(sf);
+        if (h != s || !(hf == sf)) {
+            ADD_FAILURE() << "toFloat(" << describe(a) << "): hardware " << std::hex << h << " "
+                          << describe(hf) << ", software " << s << " " << describe(sf);
             return false;
         }
     }
@@ -238,16 +237,10 @@ TEST(ExtendedDifferential, conversionsIntoTheFormatAgree) {
     for (int i = 0; i < pairsPerOperation; ++i) {
         FloatFlags hf, sf;
         const float f = source.nextFloat();
-        const double d = source.nextDouble();
-        const std::int64_t n = source.nextInt64();
         const Extended hx = hw::fromFloat(f, hf), sx = sw::fromFloat(f, sf);
-        const Extended hy = hw::fromDouble(d, hf), sy = sw::fromDouble(d, sf);
-        const Extended hn = hw::fromInt64(-n), sn = sw::fromInt64(-n);
-        if (!(hx == sx) || !(hy == sy) || !(hn == sn) || !(hf == sf)) {
-            ADD_FAILURE() << std::hex << "float " << bitsOf(f) << ", double " << bitsOf(d)
-                          << ", int " << -n << ": hardware " << describe(hx) << " " << describe(hy)
-                          << " " << describe(hn) << " " << describe(hf) << ", software "
-                          << describe(sx) << " " << describe(sy) << " " << describe(sn) << " "
+        if (!(hx == sx) || !(hf == sf)) {
+            ADD_FAILURE() << std::hex << "float " << bitsOf(f) << ": hardware " << describe(hx)
+                          << " " << describe(hf) << ", software " << describe(sx) << " "
                           << describe(sf);
             break;
         }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "runtime/extended.h"
@@ -60,7 +61,7 @@ protected:
     ExtendedUnit unit{GetParam()};
 };
 
-TEST_P(ExtendedTest, convertsSinglesDoublesAndIntegersExactly) {
+TEST_P(ExtendedTest, convertsSinglesExactly) {
     struct Case {
         const char* name;
         Extended got;
@@ -73,14 +74,6 @@ TEST_P(ExtendedTest, convertsSinglesDoublesAndIntegersExactly) {
         {"smallest subnormal single becomes normal", unit.fromFloat(0x1p-149f), ext(false, -149)},
         {"largest single", unit.fromFloat(FLT_MAX), ext(false, 127, 0x7FFFFF0000000000)},
         {"infinity", unit.fromFloat(-std::numeric_limits<float>::infinity()), minusInfinity},
-        {"smallest subnormal double", unit.fromDouble(0x1p-1074), ext(false, -1074)},
-        {"double with 53 bits", unit.fromDouble(-0x1.fffffffffffffp0),
-         ext(true, 0, 0x7FFFFFFFFFFFF800)},
-        {"0 from an integer is +0", unit.fromInt64(0), positiveZero},
-        {"most negative integer", unit.fromInt64(std::numeric_limits<std::int64_t>::min()),
-         ext(true, 63)},
-        {"largest integer", unit.fromInt64(std::numeric_limits<std::int64_t>::max()),
-         ext(false, 62, 0x7FFFFFFFFFFFFFFE)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(describe(c.got), describe(c.expected)) << c.name;
@@ -263,30 +256,6 @@ TEST_P(ExtendedTest, roundingToSingleIsOnceToNearestEvenWithGradualUnderflow) {
     }
 }
 
-TEST_P(ExtendedTest, roundingToDoubleIsOnceToNearestEvenWithGradualUnderflow) {
-    struct Case {
-        const char* name;
-        Extended x;
-        std::uint64_t expected;
-        FloatFlags flags;
-    };
-    const Case cases[] = {
-        {"1 + 2^-53: tie, down to even", ext(false, 0, 1ull << 10), 0x3FF0000000000000, none},
-        {"1 + 3 * 2^-53: tie, up to even", ext(false, 0, 3ull << 10), 0x3FF0000000000002, none},
-        {"just over the tie", ext(false, 0, (1ull << 10) + 1), 0x3FF0000000000001, none},
-        {"largest + half an ulp overflows", ext(false, 1023, 0x7FFFFFFFFFFFFC00),
-         0x7FF0000000000000, overflow},
-        {"2^-1075: tie to 0", ext(true, -1075), 0x8000000000000000, none},
-        {"just above 2^-1075", ext(false, -1075, 1), 0x0000000000000001, none},
-        {"the single nearest 1/15", ext(false, -4, 0x0888890000000000), 0x3FB1111120000000, none},
-    };
-    for (const Case& c : cases) {
-        unit.clearFlags();
-        EXPECT_EQ(bitsOf(unit.toDouble(c.x)), c.expected) << c.name;
-        EXPECT_EQ(unit.flags(), c.flags) << c.name;
-    }
-}
-
 TEST_P(ExtendedTest, flagsStayRaisedUntilCleared) {
     unit.div(one, positiveZero);
     unit.add(one, one);
@@ -315,15 +284,17 @@ TEST(ExtendedChoice, no87AlwaysGivesTheSoftware) {
 TEST(FloatExceptions, firstReportedConditionInOrderDecidesTheError) {
     struct Case {
         FloatFlags flags;
-        std::uint16_t error;
+        std::optional<runtime::ErrorCode> error;
     };
+    constexpr auto overflowError = runtime::ErrorCode::overflow;
+    constexpr auto divisionError = runtime::ErrorCode::divisionByZero;
     const Case cases[] = {
-        {none, 0},
-        {invalid, 6},
-        {divideByZero, 11},
-        {overflow, 6},
-        {{true, true, true}, 6},    // invalid comes first
-        {{false, true, true}, 11},  // division by zero before overflow
+        {none, std::nullopt},
+        {invalid, overflowError},
+        {divideByZero, divisionError},
+        {overflow, overflowError},
+        {{true, true, true}, overflowError},   // invalid comes first
+        {{false, true, true}, divisionError},  // division by zero before overflow
     };
     for (const Case& c : cases) {
         EXPECT_EQ(runtime::floatExceptionError(c.flags), c.error);

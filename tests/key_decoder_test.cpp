@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tsv_rows.h"
+#include "key_data.h"
 
 #include <cstdint>
 #include <fstream>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/key_sequences.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 // For the messages of failed comparisons.
@@ -32,7 +33,11 @@ void PrintTo(KeyPress key, std::ostream* os) {
 
 namespace {
 
+using key_data::DataRow;
+using key_data::expectedKey;
+using key_data::readKeyData;
 using platform::KeyDecoder;
+namespace pc = platform::pc;
 using platform::KeyPress;
 using platform::TerminalInput;
 
@@ -43,6 +48,9 @@ constexpr KeyPress typed(std::uint8_t c) {
 }
 constexpr KeyPress ext(std::uint8_t code) {
     return KeyPress::extendedKey(code);
+}
+constexpr pc::ModifiedKey fn(int n) {
+    return pc::functionKey(n);
 }
 
 Bytes bytesOf(std::string_view text) {
@@ -105,138 +113,6 @@ std::pair<std::vector<KeyPress>, std::vector<KeyPress>> decodeInPieces(const Byt
     return {before, keysOf(out)};
 }
 
-// ---------------------------------------------------------------------------------------------
-// The PC keys by the names of the data: extended codes alone and with Shift, Ctrl and Alt.
-
-struct NamedKey {
-    std::string_view name;
-    std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr NamedKey namedKeys[] = {
-    {"Up", 72, 72, 141, 152},    {"Down", 80, 80, 145, 160}, {"Left", 75, 75, 115, 155},
-    {"Right", 77, 77, 116, 157}, {"Home", 71, 71, 119, 151}, {"End", 79, 79, 117, 159},
-    {"PgUp", 73, 73, 132, 153},  {"PgDn", 81, 81, 118, 161}, {"Ins", 82, 82, 146, 162},
-    {"Del", 83, 83, 147, 163},   {"F1", 59, 84, 94, 104},    {"F2", 60, 85, 95, 105},
-    {"F3", 61, 86, 96, 106},     {"F4", 62, 87, 97, 107},    {"F5", 63, 88, 98, 108},
-    {"F6", 64, 89, 99, 109},     {"F7", 65, 90, 100, 110},   {"F8", 66, 91, 101, 111},
-    {"F9", 67, 92, 102, 112},    {"F10", 68, 93, 103, 113},  {"F11", 133, 135, 137, 139},
-    {"F12", 134, 136, 138, 140},
-};
-
-const std::map<std::string_view, KeyPress> singleKeys = {
-    {"Backspace", typed(8)},
-    {"Tab", typed(9)},
-    {"Enter", typed(13)},
-    {"KP-Enter", typed(13)},
-    {"Esc", typed(27)},
-    {"Space", typed(' ')},
-    {"KP-5", typed('5')},
-    {"KP-Plus", typed('+')},
-    {"Shift-Tab", ext(15)},
-    {"Ctrl-2", ext(3)},
-    {"Ctrl-Space", ext(3)},
-    {"Ctrl-6", typed(30)},
-    {"Ctrl-minus", typed(31)},
-    {"Ctrl-\\", typed(28)},
-    {"Ctrl-]", typed(29)},
-    {"Alt-1", ext(120)},
-    {"Alt-=", ext(131)},
-    {"Alt-Backspace", ext(14)},
-    {"Alt-Enter", ext(28)},
-    {"e-acute (UTF-8 literal)", typed(130)},
-    {"box-drawing U+2550 (literal)", typed(205)},
-};
-
-// The PC's scan codes of the letter keys, row by row.
-std::uint8_t letterScanCode(char letter) {
-    for (auto [row, first] : {std::pair{std::string_view("QWERTYUIOP"), 16},
-                              std::pair{std::string_view("ASDFGHJKL"), 30},
-                              std::pair{std::string_view("ZXCVBNM"), 44}}) {
-        if (const auto at = row.find(letter); at != std::string_view::npos) {
-            return static_cast<std::uint8_t>(first + static_cast<int>(at));
-        }
-    }
-    ADD_FAILURE() << "no letter " << letter;
-    return 0;
-}
-
-std::optional<KeyPress> pcKeyNamed(std::string_view name) {
-    if (const auto single = singleKeys.find(name); single != singleKeys.end()) {
-        return single->second;
-    }
-    bool shift = false, ctrl = false, alt = false;
-    for (;;) {
-        if (name.starts_with("Shift-")) {
-            shift = true;
-            name.remove_prefix(6);
-        } else if (name.starts_with("Ctrl-")) {
-            ctrl = true;
-            name.remove_prefix(5);
-        } else if (name.starts_with("Alt-")) {
-            alt = true;
-            name.remove_prefix(4);
-        } else {
-            break;
-        }
-    }
-    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
-        if (alt) return ext(letterScanCode(name[0]));  // Alt-Shift-A is Alt-A
-        if (ctrl && !shift) return typed(static_cast<std::uint8_t>(name[0] - 'A' + 1));
-        return std::nullopt;
-    }
-    for (const NamedKey& key : namedKeys) {
-        if (key.name != name) continue;
-        // The PC ranks Alt over Ctrl over Shift.
-        return ext(alt ? key.alt : ctrl ? key.ctrl : shift ? key.shift : key.plain);
-    }
-    return std::nullopt;
-}
-
-// Byte strings that mean different keys on different terminals, and the key decoded.
-const std::map<std::string, std::string_view> collisionDecisions = {
-    // tmux sends keypad Enter as LF outside keypad-transmit mode, which the program turns on;
-    // LF stays Ctrl-J.
-    {"0a", "Ctrl-J"},
-    // PuTTY flips the cursor-key mode with Ctrl: its Ctrl-Left in normal mode is everybody's
-    // Left in application mode (the mode of the run), where PuTTY's Ctrl-Left is CSI D.
-    {"1b4f43", "Right"},
-    {"1b4f44", "Left"},
-    // st has no Ctrl-Home of its own: it sends Home.
-    {"1b5b317e", "Home"},
-    {"1b5b48", "Home"},
-    // VT220-style Shift-F1 and Shift-F2 are F11 and F12: both do nothing.
-    {"1b5b32337e", "F11"},
-    {"1b5b32347e", "F12"},
-};
-
-struct DataRow {
-    std::string terminal, pcKey, hex, mode;
-    Bytes bytes;
-};
-
-std::vector<DataRow> readKeyData() {
-    std::vector<DataRow> rows;
-    // terminal, pc_key, capname, bytes_hex, mode, note
-    for (const auto& fields : readTsvRows("keys.tsv", 5)) {
-        DataRow row{fields[0], fields[1], fields[3], fields[4], {}};
-        for (std::size_t i = 0; i + 1 < row.hex.size(); i += 2) {
-            row.bytes.push_back(
-                static_cast<std::uint8_t>(std::stoi(row.hex.substr(i, 2), nullptr, 16)));
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-std::optional<KeyPress> expectedKey(const DataRow& row) {
-    if (const auto decided = collisionDecisions.find(row.hex);
-        decided != collisionDecisions.end()) {
-        return pcKeyNamed(decided->second);
-    }
-    return pcKeyNamed(row.pcKey);
-}
-
 TEST(KeyDecoderData, everyTerminalSequenceGivesItsPcKeyInEverySplit) {
     const std::vector<DataRow> rows = readKeyData();
     ASSERT_FALSE(rows.empty());
@@ -264,14 +140,16 @@ TEST(KeyDecoderData, everyCollisionHasADecisionAmongItsMeanings) {
     for (const auto& [hex, names] : meanings) {
         std::set<std::pair<int, int>> keys;
         for (const std::string& name : names) {
-            if (const auto key = pcKeyNamed(name)) keys.insert({key->character, key->extended});
+            if (const auto key = key_data::pcKeyNamed(name))
+                keys.insert({key->character, key->extended});
         }
-        const auto decided = collisionDecisions.find(hex);
+        const auto decided = key_data::collisionDecisions().find(hex);
         if (keys.size() > 1) {
-            ASSERT_NE(decided, collisionDecisions.end()) << hex << " means several keys";
+            ASSERT_NE(decided, key_data::collisionDecisions().end())
+                << hex << " means several keys";
             EXPECT_TRUE(names.contains(std::string(decided->second))) << hex;
         } else {
-            EXPECT_EQ(decided, collisionDecisions.end()) << hex << " needs no decision";
+            EXPECT_EQ(decided, key_data::collisionDecisions().end()) << hex << " needs no decision";
         }
     }
 }
@@ -317,12 +195,24 @@ TEST(KeySequences, modifierParameterAddsToTheRow) {
         KeyPress key;
     };
     const Case cases[] = {
-        {"\x1b[1;7D", ext(155)}, {"\x1b[1;6D", ext(115)}, {"\x1b[1;9D", ext(155)},
-        {"\x1b[3;8~", ext(163)}, {"\x1b[5;5~", ext(132)}, {"\x1b[15;6~", ext(98)},
-        {"\x1bO1;3P", ext(104)}, {"\x1bO6Q", ext(95)},    {"\x1b[1;2A", ext(72)},
-        {"\x1b[1;5Z", ext(148)}, {"\x1b[23^", ext(137)},  {"\x1b[23@", ext(137)},
-        {"\x1b[3$", ext(83)},    {"\x1b[24$", ext(136)},  {"\x1bOc", ext(116)},
-        {"\x1b[1;1B", ext(80)},  {"\x1bO5j", typed('*')}, {"\x1b[;5C", ext(116)},
+        {"\x1b[1;7D", ext(pc::cursorLeft.alt)},
+        {"\x1b[1;6D", ext(pc::cursorLeft.ctrl)},
+        {"\x1b[1;9D", ext(pc::cursorLeft.alt)},
+        {"\x1b[3;8~", ext(pc::delKey.alt)},
+        {"\x1b[5;5~", ext(pc::pageUpKey.ctrl)},
+        {"\x1b[15;6~", ext(fn(5).ctrl)},
+        {"\x1bO1;3P", ext(fn(1).alt)},
+        {"\x1bO6Q", ext(fn(2).ctrl)},
+        {"\x1b[1;2A", ext(pc::up)},
+        {"\x1b[1;5Z", ext(pc::backTabKey.ctrl)},
+        {"\x1b[23^", ext(fn(11).ctrl)},
+        {"\x1b[23@", ext(fn(11).ctrl)},
+        {"\x1b[3$", ext(pc::del)},
+        {"\x1b[24$", ext(fn(12).shift)},
+        {"\x1bOc", ext(pc::cursorRight.ctrl)},
+        {"\x1b[1;1B", ext(pc::down)},
+        {"\x1bO5j", typed('*')},
+        {"\x1b[;5C", ext(pc::cursorRight.ctrl)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeKeys(c.bytes), std::vector{c.key}) << show(bytesOf(c.bytes));
@@ -345,8 +235,9 @@ TEST(KeySequences, linuxKeypadTakesPrecedenceOnlyWhileOn) {
         KeyPress onLinux, other;
     };
     const Case cases[] = {
-        {'l', typed('+'), typed(',')}, {'Q', typed('/'), ext(60)}, {'R', typed('*'), ext(61)},
-        {'S', typed('-'), ext(62)},    {'P', ext(59), ext(59)},    {'p', typed('0'), typed('0')},
+        {'l', typed('+'), typed(',')},       {'Q', typed('/'), ext(fn(2).plain)},
+        {'R', typed('*'), ext(fn(3).plain)}, {'S', typed('-'), ext(fn(4).plain)},
+        {'P', ext(pc::f1), ext(pc::f1)},     {'p', typed('0'), typed('0')},
     };
     for (const Case& c : cases) {
         const Bytes bytes = bytesOf(std::string("\x1bO") + c.final);
@@ -367,8 +258,8 @@ TEST(KeyDecoder, singleBytesAreTheirCharacters) {
                   std::vector{typed(static_cast<std::uint8_t>(b))})
             << b;
     }
-    EXPECT_EQ(decodeKeys(std::string_view("\0", 1)), std::vector{ext(3)});  // Ctrl-2
-    EXPECT_EQ(decodeKeys("\x7f"), std::vector{typed(8)});                   // Backspace
+    EXPECT_EQ(decodeKeys(std::string_view("\0", 1)), std::vector{ext(pc::ctrl2)});  // Ctrl-2
+    EXPECT_EQ(decodeKeys("\x7f"), std::vector{typed(8)});                           // Backspace
     EXPECT_EQ(decodeKeys("\r\n"), (std::vector{typed(13), typed(10)}));
 }
 
@@ -383,7 +274,7 @@ TEST(KeyDecoder, loneEscIsTheEscKeyOnlyAfterThePause) {
     EXPECT_TRUE(decoder.pending());
     decoder.pause(out);
     EXPECT_FALSE(decoder.pending());
-    EXPECT_EQ(keysOf(out), std::vector{typed(27)});
+    EXPECT_EQ(keysOf(out), std::vector{typed(pc::escCharacter)});
     out.clear();
     decoder.pause(out);  // a pause with nothing held adds nothing
     EXPECT_TRUE(out.empty());
@@ -395,35 +286,35 @@ TEST(KeyDecoder, escapePrefixes) {
         std::vector<KeyPress> keys;
     };
     const Case cases[] = {
-        {"\x1b\x1b", {typed(27), typed(27)}},
-        {"\x1b\x1b[A", {typed(27), ext(72)}},
-        {"\x1b\x1bOP", {typed(27), ext(59)}},
+        {"\x1b\x1b", {typed(pc::escCharacter), typed(pc::escCharacter)}},
+        {"\x1b\x1b[A", {typed(pc::escCharacter), ext(pc::up)}},
+        {"\x1b\x1bOP", {typed(pc::escCharacter), ext(pc::f1)}},
         {"\x1b"
          "a",
-         {ext(30)}},
+         {ext(pc::altA)}},
         {"\x1b"
          "A",
-         {ext(30)}},
+         {ext(pc::altA)}},
         {"\x1b"
          "m",
-         {ext(50)}},
+         {ext(pc::altM)}},
         {"\x1b"
          "q",
-         {ext(16)}},
+         {ext(pc::altQ)}},
         {"\x1b"
          "0",
          {ext(129)}},
-        {"\x1b!", {ext(120)}},
+        {"\x1b!", {ext(pc::alt1)}},
         {"\x1b-", {ext(130)}},
         {"\x1b;", {ext(39)}},
         {"\x1b/", {ext(53)}},
         {"\x1b ", {typed(' ')}},
-        {"\x1b\x7f", {ext(14)}},
-        {"\x1b\b", {ext(14)}},
-        {"\x1b\r", {ext(28)}},
-        {"\x1b\t", {ext(15)}},
-        {"\x1b\x03", {typed(27), typed(3)}},  // a break after Esc stays a break
-        {"\x1b\n", {typed(27), typed(10)}},
+        {"\x1b\x7f", {ext(pc::altBackspace)}},
+        {"\x1b\b", {ext(pc::altBackspace)}},
+        {"\x1b\r", {ext(pc::altEnter)}},
+        {"\x1b\t", {ext(pc::backTab)}},
+        {"\x1b\x03", {typed(pc::escCharacter), typed(3)}},  // a break after Esc stays a break
+        {"\x1b\n", {typed(pc::escCharacter), typed(10)}},
         {"\x1b[", {}},
         {"\x1bO", {}},
         {"\x1b\xc3\xa9x", {typed('x')}},  // Alt with a non-ASCII character
@@ -460,8 +351,12 @@ TEST(KeyDecoder, byteThatCannotContinueASequenceStartsAfresh) {
         std::vector<KeyPress> keys;
     };
     const Case cases[] = {
-        {"\x1b[1;\x03", {typed(3)}}, {"\x1b[1\x1b[A", {ext(72)}},      {"\x1bO\x1b", {typed(27)}},
-        {"\x1b[\x7f", {typed(8)}},   {"\x1b[2\xc3\xa9", {typed(130)}}, {"\x1b[[\r", {typed(13)}},
+        {"\x1b[1;\x03", {typed(3)}},
+        {"\x1b[1\x1b[A", {ext(pc::up)}},
+        {"\x1bO\x1b", {typed(pc::escCharacter)}},
+        {"\x1b[\x7f", {typed(8)}},
+        {"\x1b[2\xc3\xa9", {typed(130)}},
+        {"\x1b[[\r", {typed(13)}},
         {"\x1bO5\t", {typed(9)}},
     };
     for (const Case& c : cases) {
@@ -494,7 +389,7 @@ TEST(KeyDecoder, reportsAreRecognisedOnlyWhileExpected) {
     EXPECT_EQ(out[1].kind, TerminalInput::Kind::cursorReport);
     EXPECT_EQ(out[1].row, 12);
     EXPECT_EQ(out[1].column, 40);
-    EXPECT_EQ(out[2].key, ext(72));  // keys still decode between the answers
+    EXPECT_EQ(out[2].key, ext(pc::up));  // keys still decode between the answers
     EXPECT_EQ(out[3].kind, TerminalInput::Kind::deviceAttributes);
     EXPECT_EQ(out[4].key, typed('b'));
     EXPECT_EQ(out[5].kind, TerminalInput::Kind::cursorReport);
@@ -507,7 +402,7 @@ TEST(KeyDecoder, reportsAreRecognisedOnlyWhileExpected) {
     decoder.expectReports(false);
     decoder.feed(bytesOf("\x1b[1;5R\x1b[1;2R\x1b[12;40R\x1b[?62;22c"), out);
     // Ctrl-F3 and Shift-F3; the rest is swallowed.
-    EXPECT_EQ(keysOf(out), (std::vector{ext(96), ext(86)}));
+    EXPECT_EQ(keysOf(out), (std::vector{ext(fn(3).ctrl), ext(fn(3).shift)}));
 }
 
 TEST(KeyDecoder, hugeReportIsKeptInRange) {
@@ -548,7 +443,7 @@ TEST(KeyDecoder, utf8CharactersBecomeTheirCodePageCodes) {
          {typed('A')}},  // cut short: the next byte stays
         {"\xe2\x95"
          "\x1b[A",
-         {ext(72)}},
+         {ext(pc::up)}},
         {"\x80"
          "x",
          {typed('x')}},  // a stray continuation byte

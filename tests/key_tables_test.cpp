@@ -2,7 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include "key_data.h"
+
+#include <cstdint>
 #include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+
+namespace console {
+// For the messages of failed comparisons.
+void PrintTo(KeyResult result, std::ostream* os) {
+    constexpr const char* kinds[] = {"nothing", "typed", "edit", "function key", "bell"};
+    *os << kinds[static_cast<int>(result.kind)] << " " << int{result.value};
+}
+}  // namespace console
 
 namespace {
 
@@ -14,29 +32,125 @@ KeyResult edit(EditCode code) {
     return KeyResult::edit(code);
 }
 
-TEST(TranslateKey, everyControlCharacter) {
-    const std::map<int, KeyResult> expected = {
-        {1, KeyResult::typed(1)},         {2, edit(EditCode::wordLeft)},
-        {3, edit(EditCode::breakKey)},    {4, KeyResult::typed(4)},
-        {5, edit(EditCode::eraseToEnd)},  {6, edit(EditCode::wordRight)},
-        {7, KeyResult::bell(7)},          {8, edit(EditCode::backspace)},
-        {9, edit(EditCode::tab)},         {10, edit(EditCode::lineFeed)},
-        {11, edit(EditCode::home)},       {12, KeyResult::bell(12)},
-        {13, edit(EditCode::enter)},      {14, edit(EditCode::end)},
-        {15, KeyResult::typed(15)},       {16, KeyResult::typed(16)},
-        {17, KeyResult::typed(17)},       {18, edit(EditCode::insertToggle)},
-        {19, KeyResult::typed(19)},       {20, edit(EditCode::keyLineToggle)},
-        {21, edit(EditCode::eraseLine)},  {22, KeyResult::typed(22)},
-        {23, KeyResult::typed(23)},       {24, KeyResult::typed(24)},
-        {25, KeyResult::typed(25)},       {26, KeyResult::typed(26)},
-        {27, edit(EditCode::eraseLine)},  {28, edit(EditCode::cursorRight)},
-        {29, edit(EditCode::cursorLeft)}, {30, KeyResult::bell(30)},
-        {31, KeyResult::bell(31)},
+// What each key of the terminal data does in the line editor, by the names of the data.
+KeyResult expectedResult(std::string_view name) {
+    static const std::map<std::string_view, KeyResult> plain = {
+        {"Up", KeyResult::bell(30)},  // Up and Down ring with the codes of Ctrl-6 and Ctrl-minus
+        {"Down", KeyResult::bell(31)},
+        {"Left", edit(EditCode::cursorLeft)},
+        {"Right", edit(EditCode::cursorRight)},
+        {"Home", edit(EditCode::home)},
+        {"End", edit(EditCode::end)},
+        {"Ins", edit(EditCode::insertToggle)},
+        {"Del", edit(EditCode::del)},
+        {"PgUp", KeyResult::bell()},
+        {"PgDn", KeyResult::bell()},
+        {"Shift-Tab", KeyResult::bell()},
+        {"Backspace", edit(EditCode::backspace)},
+        {"Tab", edit(EditCode::tab)},
+        {"Enter", edit(EditCode::enter)},
+        {"KP-Enter", edit(EditCode::enter)},
+        {"Esc", edit(EditCode::eraseLine)},
+        {"Space", KeyResult::typed(' ')},
+        {"KP-5", KeyResult::typed('5')},
+        {"KP-Plus", KeyResult::typed('+')},
+        {"e-acute (UTF-8 literal)", KeyResult::typed(130)},
+        {"box-drawing U+2550 (literal)", KeyResult::typed(205)},
+        {"Ctrl-2", KeyResult::bell()},
+        {"Ctrl-Space", KeyResult::bell()},
+        {"Ctrl-6", KeyResult::bell(30)},
+        {"Ctrl-minus", KeyResult::bell(31)},
+        {"Ctrl-\\", edit(EditCode::cursorRight)},
+        {"Ctrl-]", edit(EditCode::cursorLeft)},
+        {"Alt-Enter", KeyResult::nothing()},
+        {"Alt-1", KeyResult::bell()},
+        {"Alt-=", KeyResult::bell()},
+        // The editing keys among the Ctrl-letters; Ctrl-G and Ctrl-L ring.
+        {"Ctrl-B", edit(EditCode::wordLeft)},
+        {"Ctrl-C", edit(EditCode::breakKey)},
+        {"Ctrl-E", edit(EditCode::eraseToEnd)},
+        {"Ctrl-F", edit(EditCode::wordRight)},
+        {"Ctrl-G", KeyResult::bell(7)},
+        {"Ctrl-H", edit(EditCode::backspace)},
+        {"Ctrl-I", edit(EditCode::tab)},
+        {"Ctrl-J", edit(EditCode::lineFeed)},
+        {"Ctrl-K", edit(EditCode::home)},
+        {"Ctrl-L", KeyResult::bell(12)},
+        {"Ctrl-M", edit(EditCode::enter)},
+        {"Ctrl-N", edit(EditCode::end)},
+        {"Ctrl-R", edit(EditCode::insertToggle)},
+        {"Ctrl-T", edit(EditCode::keyLineToggle)},
+        {"Ctrl-U", edit(EditCode::eraseLine)},
+        // Ctrl with the cursor block: word moves, the erase to the end, two bells.
+        {"Ctrl-Left", edit(EditCode::wordLeft)},
+        {"Ctrl-Right", edit(EditCode::wordRight)},
+        {"Ctrl-End", edit(EditCode::eraseToEnd)},
+        {"Ctrl-Home", KeyResult::bell(12)},
+        {"Ctrl-PgDn", KeyResult::bell(26)},
+        {"Ctrl-PgUp", KeyResult::bell()},
     };
-    for (const auto& [character, result] : expected) {
-        EXPECT_EQ(console::translateKey(KeyPress::typed(static_cast<std::uint8_t>(character))),
-                  result)
-            << character;
+    if (const auto found = plain.find(name); found != plain.end()) return found->second;
+    const key_data::Modifiers held = key_data::takeModifiers(name);
+    const bool letter = name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z';
+    if (letter && held.alt) return KeyResult::bell();
+    // The other Ctrl-letters type their control character.
+    if (letter && held.ctrl) return KeyResult::typed(static_cast<std::uint8_t>(name[0] - 'A' + 1));
+    if (name.size() >= 2 && name[0] == 'F') {
+        const int n = std::stoi(std::string(name.substr(1)));
+        if (!held.shift && !held.ctrl && !held.alt) {
+            return KeyResult::functionKey(static_cast<std::uint8_t>(n));
+        }
+        return KeyResult::bell();  // every function key with a modifier rings
+    }
+    // Alt with the cursor block does nothing, and so do Ctrl-Up, Ctrl-Down, Ctrl-Ins and
+    // Ctrl-Del; Shift leaves the cursor block as it is and gives way to Ctrl (Ctrl-Shift-Left is
+    // Ctrl-Left).
+    if (held.alt) return KeyResult::nothing();
+    if (held.ctrl) {
+        const auto found = plain.find("Ctrl-" + std::string(name));
+        return found != plain.end() ? found->second : KeyResult::nothing();
+    }
+    if (const auto found = plain.find(name); found != plain.end()) return found->second;
+    ADD_FAILURE() << "no behaviour for the key " << name;
+    return KeyResult::nothing();
+}
+
+// Feeds the bytes, then lets the Esc timeout pass; the one key they give.
+KeyPress decodeOneKey(const std::vector<std::uint8_t>& bytes) {
+    platform::KeyDecoder decoder;
+    std::vector<platform::TerminalInput> out;
+    decoder.feed(bytes, out);
+    decoder.pause(out);
+    EXPECT_EQ(out.size(), 1u);
+    return out.empty() ? KeyPress::breakKey() : out[0].key;
+}
+
+TEST(KeysFromTheTerminal, everySequenceOfTheDataReachesWhatItsKeyDoes) {
+    const std::vector<key_data::DataRow> rows = key_data::readKeyData();
+    ASSERT_FALSE(rows.empty());
+    for (const key_data::DataRow& row : rows) {
+        const std::string_view name = key_data::decidedName(row);
+        EXPECT_EQ(console::translateKey(decodeOneKey(row.bytes)), expectedResult(name))
+            << row.terminal << " " << row.pcKey << " (" << row.mode << ") " << row.hex;
+    }
+}
+
+// Alt with a letter or a digit rings, Alt with other punctuation does nothing.
+TEST(KeysFromTheTerminal, altKeysSentAsEscAndTheKey) {
+    struct Case {
+        std::string_view bytes;
+        KeyResult result;
+    };
+    const Case cases[] = {
+        {"\x1bq", KeyResult::bell()},       {"\x1bm", KeyResult::bell()},
+        {"\x1bL", KeyResult::bell()},       {"\0331", KeyResult::bell()},  // ESC 1
+        {"\x1b=", KeyResult::bell()},       {"\x1b!", KeyResult::bell()},
+        {"\x1b;", KeyResult::nothing()},    {"\x1b/", KeyResult::nothing()},
+        {"\x1b\x7f", KeyResult::nothing()},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(console::translateKey(decodeOneKey(bytes)), c.result) << c.bytes.substr(1);
     }
 }
 
@@ -48,39 +162,34 @@ TEST(TranslateKey, charactersFrom32AreTypedExcept253) {
     }
 }
 
-// Every extended code: the listed keys, and nothing for all others.
-TEST(TranslateKey, everyExtendedCode) {
-    std::map<int, KeyResult> expected = {
-        {71, edit(EditCode::home)},         {72, KeyResult::bell(30)},
-        {75, edit(EditCode::cursorLeft)},   {77, edit(EditCode::cursorRight)},
-        {79, edit(EditCode::end)},          {80, KeyResult::bell(31)},
-        {82, edit(EditCode::insertToggle)}, {83, edit(EditCode::del)},
-        {115, edit(EditCode::wordLeft)},    {116, edit(EditCode::wordRight)},
-        {117, edit(EditCode::eraseToEnd)},  {118, KeyResult::bell(26)},
-        {119, KeyResult::bell(12)},         {133, KeyResult::functionKey(11)},
-        {134, KeyResult::functionKey(12)},
-    };
-    for (int f = 1; f <= 10; ++f)
-        expected[58 + f] = KeyResult::functionKey(static_cast<std::uint8_t>(f));
-    auto bells = [&](int low, int high) {
-        for (int code = low; code <= high; ++code) expected[code] = KeyResult::bell();
-    };
-    bells(16, 25);    // Alt-Q to Alt-P
-    bells(30, 38);    // Alt-A to Alt-L
-    bells(44, 50);    // Alt-Z to Alt-M
-    bells(84, 113);   // Shift-, Ctrl-, Alt-F1 to F10
-    bells(135, 140);  // Shift-, Ctrl-, Alt-F11 and F12
-    bells(120, 131);  // Alt-1 to Alt-=
-    for (int code : {3, 15, 73, 81, 114, 132}) expected[code] = KeyResult::bell();
-
+// The grey cursor-block keys of the enhanced keyboard act like their numeric-pad twins.
+TEST(TranslateKey, greyKeysActLikeTheirTwins) {
     for (int code = 1; code <= 255; ++code) {
-        const auto found = expected.find(code);
-        const KeyResult result = found == expected.end() ? KeyResult::nothing() : found->second;
         const auto extended = static_cast<std::uint8_t>(code);
-        EXPECT_EQ(console::translateKey(KeyPress::extendedKey(extended)), result) << code;
-        // The grey cursor-block keys of the enhanced keyboard act like their numeric-pad twins.
-        EXPECT_EQ(console::translateKey(KeyPress{224, extended}), result) << code;
-        EXPECT_EQ(console::translateKey(KeyPress{240, extended}), result) << code;
+        const KeyResult twin = console::translateKey(KeyPress::extendedKey(extended));
+        EXPECT_EQ(console::translateKey(KeyPress{224, extended}), twin) << code;
+        EXPECT_EQ(console::translateKey(KeyPress{240, extended}), twin) << code;
+    }
+}
+
+// The decoder types the glyph of a control code (pasted, or typed as a UTF-8 character) exactly
+// where the key of that code types it; elsewhere the glyph would act as an editing key.
+TEST(TranslateKey, glyphsOfControlCodesAreTypedWhereTheirKeysType) {
+    for (int code = 1; code < 32; ++code) {
+        const auto c = static_cast<std::uint8_t>(code);
+        platform::KeyDecoder decoder;
+        std::vector<platform::TerminalInput> out;
+        for (const char byte : platform::cp437::toUtf8(c)) {
+            decoder.feed(static_cast<std::uint8_t>(byte), out);
+        }
+        const bool keyTypes =
+            console::translateKey(KeyPress::typed(c)).kind == KeyResult::Kind::typed;
+        if (keyTypes) {
+            ASSERT_EQ(out.size(), 1u) << code;
+            EXPECT_EQ(out[0].key, KeyPress::typed(c)) << code;
+        } else {
+            EXPECT_TRUE(out.empty()) << code;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -14,7 +15,6 @@
 
 namespace {
 
-using console::LineVerdict;
 using console::ParseOutcome;
 using console::scanNumber;
 using namespace std::string_view_literals;
@@ -553,13 +553,16 @@ TEST(ScanNumber, eighteenDigitRule) {
 TEST(ParseNumber, raisesThroughTheRunState) {
     struct Case {
         const char* text;
-        std::uint16_t code;  // 0: no error
+        std::optional<runtime::ErrorCode> code;  // empty: no error
     };
-    const Case cases[] = {{"12", 0}, {"1E39", 6}, {"1.5%", 13}, {"12 x", 0}};
+    const Case cases[] = {{"12", std::nullopt},
+                          {"1E39", runtime::ErrorCode::overflow},
+                          {"1.5%", runtime::ErrorCode::typeMismatch},
+                          {"12 x", std::nullopt}};
     for (const Case& c : cases) {
         runtime::RunState run;
         run.setErrorTrap();
-        std::uint16_t raised = 0;
+        std::optional<runtime::ErrorCode> raised;
         try {
             console::parseNumber(run, c.text, 0);
         } catch (const runtime::TrappedError& e) {
@@ -569,58 +572,6 @@ TEST(ParseNumber, raisesThroughTheRunState) {
     }
     runtime::RunState untrapped;
     EXPECT_THROW(console::parseNumber(untrapped, "1E400", 0), runtime::ProgramEnd);
-}
-
-TEST(JudgeSingleValueLine, acceptsOneNumberAndNothingElse) {
-    using Kind = LineVerdict::Kind;
-    struct Case {
-        std::string_view text;
-        Kind kind;
-        float value;
-        std::uint16_t error;
-    };
-    const Case cases[] = {
-        {"", Kind::accepted, 0.0f, 0},
-        {"    ", Kind::accepted, 0.0f, 0},
-        {"12", Kind::accepted, 12.0f, 0},
-        {"  12  ", Kind::accepted, 12.0f, 0},
-        {"12 ", Kind::accepted, 12.0f, 0},  // cursor right at the end typed a blank
-        {"1 2 3", Kind::accepted, 123.0f, 0},
-        {"-32768%", Kind::accepted, -32768.0f, 0},
-        {"&HFFFF", Kind::accepted, -1.0f, 0},
-        {"&H", Kind::accepted, 0.0f, 0},
-        {"-1E-50", Kind::accepted, -0.0f, 0},
-        {"12\0junk"sv, Kind::accepted, 12.0f, 0},
-        {"12,5", Kind::redo, 0, 0},
-        {"12 x", Kind::redo, 0, 0},
-        {"abc", Kind::redo, 0, 0},
-        {"1.2.3", Kind::redo, 0, 0},
-        {"5-", Kind::redo, 0, 0},
-        {"12abc", Kind::redo, 0, 0},
-        {"--5", Kind::redo, 0, 0},
-        {"\"12\"", Kind::redo, 0, 0},
-        {"&8", Kind::redo, 0, 0},
-        {"12% 3", Kind::redo, 0, 0},
-        {"&H1234567890", Kind::redo, 0, 0},
-        {"1E39", Kind::error, 0, 6},
-        {"1E400", Kind::error, 0, 6},
-        {"3.4028236E38", Kind::error, 0, 6},
-        {"1E400 x", Kind::error, 0, 6},  // the error comes before the look at what follows
-        {"1.5%", Kind::error, 0, 13},
-        {"1E3%", Kind::error, 0, 13},
-        {"32768%", Kind::error, 0, 13},
-        {"40000%", Kind::error, 0, 13},
-        {"%", Kind::error, 0, 13},
-        {"5.0&", Kind::error, 0, 13},
-    };
-    for (const Case& c : cases) {
-        const LineVerdict v = console::judgeSingleValueLine(c.text);
-        EXPECT_EQ(v.kind, c.kind) << c.text;
-        if (c.kind == Kind::accepted) {
-            EXPECT_EQ(bitsOf(v.value), bitsOf(c.value)) << c.text;
-        }
-        EXPECT_EQ(v.error, c.error) << c.text;
-    }
 }
 
 // ---- Random comparison with the reference ----------------------------------------------------

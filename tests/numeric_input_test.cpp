@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "console/line_editor.h"
@@ -64,6 +66,68 @@ TEST(InputNumber, questionMarkAndStayOnLineFlags) {
     EXPECT_EQ(rig.display.text(4), "B8");
     EXPECT_EQ(rig.screen.cursorRow(), 4);
     EXPECT_EQ(rig.screen.cursorColumn(), 3);
+}
+
+// One number and nothing else; an error of the conversion shows its message before the redo.
+TEST(InputNumber, acceptsOneNumberAndNothingElse) {
+    struct Case {
+        std::string_view typed;
+        const char* refusal;  // nullptr: accepted; empty: the redo alone; else the message
+        float value = 0;
+    };
+    const Case cases[] = {
+        {"", nullptr, 0.0f},
+        {"    ", nullptr, 0.0f},
+        {"12", nullptr, 12.0f},
+        {"  12  ", nullptr, 12.0f},
+        {"12 ", nullptr, 12.0f},  // cursor right at the end typed a blank
+        {"1 2 3", nullptr, 123.0f},
+        {"-32768%", nullptr, -32768.0f},
+        {"&HFFFF", nullptr, -1.0f},
+        {"&H", nullptr, 0.0f},
+        {"-1E-50", nullptr, -0.0f},
+        {"12,5", ""},
+        {"12 x", ""},
+        {"abc", ""},
+        {"1.2.3", ""},
+        {"5-", ""},
+        {"12abc", ""},
+        {"--5", ""},
+        {"\"12\"", ""},
+        {"&8", ""},
+        {"12% 3", ""},
+        {"&H1234567890", ""},
+        {"1E39", "Overflow"},
+        {"1E400", "Overflow"},
+        {"3.4028236E38", "Overflow"},
+        {"1E400 x", "Overflow"},  // the error comes before the look at what follows
+        {"1.5%", "Type mismatch"},
+        {"1E3%", "Type mismatch"},
+        {"32768%", "Type mismatch"},
+        {"40000%", "Type mismatch"},
+        {"%", "Type mismatch"},
+        {"5.0&", "Type mismatch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed));
+        ConsoleRig rig;
+        startAt(rig, 1);
+        rig.keyboard.type(c.typed).type("\r").type("7\r");
+        const float value = input(rig, "");
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(c.value));
+            EXPECT_EQ(rig.keyboard.remaining(), 2u);  // the second line is not read
+            EXPECT_EQ(rig.screen.cursorRow(), 2);
+            continue;
+        }
+        EXPECT_EQ(value, 7.0f);
+        int row = 3;
+        if (*c.refusal) {
+            EXPECT_EQ(rig.display.text(row++), c.refusal);
+        }
+        EXPECT_EQ(rig.display.text(row++), "Redo from start");
+        EXPECT_EQ(rig.display.text(row), "7") << rig.display.dump();
+    }
 }
 
 TEST(InputNumber, twoValuesOnOneLine) {

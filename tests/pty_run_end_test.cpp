@@ -102,7 +102,7 @@ int overflowFromColumnOne() {
         console.clearScreen();
         console.printString("line", true);
         run.statementOffset = 0x0104;
-        run.raiseRuntimeError(6);
+        run.raiseRuntimeError(runtime::ErrorCode::overflow);
     };
     return platform::runProgram(seam);
 }

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "temp_file.h"
+
 namespace {
 
 std::string contentsOf(const std::string& path) {
@@ -30,11 +32,8 @@ int drawScreen(const std::string& output) {
 class PtyScreenSvgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char path[] = "/tmp/geotime1-screen-XXXXXX";
-        const int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        file = path;
+        file = makeTemporaryFile("geotime1-screen");
+        ASSERT_FALSE(file.empty());
         ASSERT_EQ(drawScreen(file), 0);
         svg = contentsOf(file);
     }

@@ -8,6 +8,7 @@
 #include "platform/posix/terminal.h"
 #include "pty_harness.h"
 #include "runtime/run_state.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -391,10 +392,8 @@ TEST(PtyProgramEditing, lineLongerThanItsRowGoesOnBelow) {
 }
 
 TEST(PtyProgramRedirection, outputToAFileWhileKeysComeFromTheTerminal) {
-    char path[] = "/tmp/geotime1-pty-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const std::string path = makeTemporaryFile("geotime1-pty");
+    ASSERT_FALSE(path.empty());
     auto s = startProgram(25, path);
     ASSERT_TRUE(s->waitUntil([&] { return s->output().find("\x1b[6n") != std::string::npos; }));
     s->type("15\r");
@@ -414,7 +413,7 @@ TEST(PtyProgramRedirection, outputToAFileWhileKeysComeFromTheTerminal) {
     const std::string expected((std::istreambuf_iterator<char>(golden)), {});
     EXPECT_EQ(written, expected);
     EXPECT_EQ(written.find('\x1b'), std::string::npos);
-    unlink(path);
+    unlink(path.c_str());
 }
 
 TEST(PtyProgramEconomy, firstScreenReachesTheTerminalInOneWrite) {

@@ -39,11 +39,26 @@ TEST(RuntimeError, reportOfEachKindOfCode) {
     }
 }
 
+// A report finished where only the offset is known (a fault's signal handler) is the report.
+TEST(RuntimeError, reportBeforeOffsetAndTheOffsetsDigitsAreTheReport) {
+    constexpr std::uint16_t codes[] = {6, 11, 62, 255, 0x9007, 0x9400};
+    constexpr std::uint16_t offsets[] = {0x0000, 0x02EC, 0xABCD, 0xFFFF};
+    for (const std::uint16_t code : codes) {
+        for (const std::uint16_t offset : offsets) {
+            char digits[4];
+            runtime::hex4(offset, digits);
+            EXPECT_EQ(runtime::reportBeforeOffset(code) + std::string(digits, 4) + "\r\n",
+                      runtime::reportText(code, offset))
+                << std::hex << code << " " << offset;
+        }
+    }
+}
+
 TEST(RuntimeError, reportNamesTheStatementOfTheRaise) {
     runtime::RunState run;
     run.statementOffset = 0x00C4;
     try {
-        run.raiseRuntimeError(62);
+        run.raiseRuntimeError(runtime::ErrorCode::inputPastEndOfFile);
         FAIL() << "a raise returned";
     } catch (const runtime::ProgramEnd& end) {
         EXPECT_EQ(end.kind, runtime::EndKind::runtimeError);
@@ -53,9 +68,13 @@ TEST(RuntimeError, reportNamesTheStatementOfTheRaise) {
 }
 
 TEST(RuntimeError, fatalTexts) {
-    EXPECT_EQ(runtime::fatalText(0), "\r\nrun-time error R6000\r\n- stack overflow\r\n");
-    EXPECT_EQ(runtime::fatalText(2), "\r\nrun-time error R6002\r\n- floating point not loaded\r\n");
-    EXPECT_EQ(runtime::fatalText(3), "\r\nrun-time error R6003\r\n- integer divide by 0\r\n");
+    using enum runtime::FatalError;
+    EXPECT_EQ(runtime::fatalText(stackOverflow),
+              "\r\nrun-time error R6000\r\n- stack overflow\r\n");
+    EXPECT_EQ(runtime::fatalText(floatNotLoaded),
+              "\r\nrun-time error R6002\r\n- floating point not loaded\r\n");
+    EXPECT_EQ(runtime::fatalText(integerDivideByZero),
+              "\r\nrun-time error R6003\r\n- integer divide by 0\r\n");
 }
 
 TEST(RuntimeError, textsOfTheEnds) {

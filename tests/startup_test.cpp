@@ -47,7 +47,7 @@ runtime::Module raising(std::uint16_t code) {
         console.clearScreen();
         console.printString("line", true);
         run.statementOffset = 0x0104;
-        run.raiseRuntimeError(code);
+        run.raiseRuntimeError(static_cast<runtime::ErrorCode>(code));
     };
 }
 

@@ -21,9 +21,6 @@
 namespace platform {
 namespace {
 
-constexpr std::uint16_t divisionByZero = 11;
-constexpr std::uint8_t integerDivideBy0 = 3;  // R6003
-
 // After a stop and a continue the terminal is the run's again and shows the screen as it was.
 // The keyboard asks at every wait cut short by a signal; this keyboard asks also before each
 // wait, for a continue that came while the program was busy.
@@ -84,14 +81,14 @@ private:
     bool outputIsTerminal;
 };
 
-// Start-up step 6 on this host: an integer fault cannot happen (the program does no integer
-// division or overflowing arithmetic, and the sanitizers check it), but should SIGFPE arrive all
-// the same it is reported as error 11 of the statement in progress.
+// The processor's traps as the start-up takes them over on this host: an integer fault cannot
+// happen (the program does no integer division or overflowing arithmetic, and the sanitizers
+// check it), but should SIGFPE arrive all the same it is reported as division by zero of the
+// statement in progress.
 void takeOverFaults(const runtime::RunState& run) {
-    const std::string report = runtime::reportText(divisionByZero, 0);
-    constexpr std::size_t digitsAndLineEnd = 6;  // "0000\r\n"
-    catchProcessorFaults(report.substr(0, report.size() - digitsAndLineEnd), &run.statementOffset,
-                         "\r\n", runtime::statusError);
+    catchProcessorFaults(
+        runtime::reportBeforeOffset(runtime::codeOf(runtime::ErrorCode::divisionByZero)),
+        &run.statementOffset, "\r\n", runtime::statusError);
 }
 
 int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::StartupSeam& seam) {
@@ -125,7 +122,7 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::
 int runProgram(const runtime::StartupSeam& seam) {
     installRunSignals();
     // Until the start-up takes the processor's traps over, a fault has only its fatal text.
-    const std::string early = runtime::fatalText(integerDivideBy0);
+    const std::string early = runtime::fatalText(runtime::FatalError::integerDivideByZero);
     catchProcessorFaults(early, nullptr, "", runtime::statusFatal);
     int status;
     if (auto terminal = PosixTerminal::openControlling()) {

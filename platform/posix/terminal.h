@@ -32,7 +32,6 @@ public:
     // Ctrl-\ arrive as characters), no flow control, Enter as 13, one byte at a time. Idempotent;
     // false when the terminal refuses.
     bool enterRawMode();
-    bool inRawMode() const { return raw; }
 
     // Drops what the terminal holds unread.
     void discardInput();

@@ -44,18 +44,17 @@ void MemoryDisplay::putRun(int row, int column, std::string_view bytes, std::uin
 void MemoryDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     checkRows(top, bottom, "scrollUp");
     ++scrolls;
-    for (int row = top; row < bottom; ++row) {
-        for (int column = 1; column <= columns_; ++column) at(row, column) = at(row + 1, column);
-    }
-    for (int column = 1; column <= columns_; ++column) at(bottom, column) = {' ', fillAttribute};
+    // Whole rows at once: the cells are stored row after row.
+    Cell* const first = &at(top, 1);
+    const auto width = static_cast<std::size_t>(columns_);
+    std::copy(first + width, first + width * static_cast<std::size_t>(bottom - top + 1), first);
+    std::fill_n(&at(bottom, 1), width, Cell{' ', fillAttribute});
 }
 
 void MemoryDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
     checkRows(top, bottom, "blank");
     ++blanks;
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= columns_; ++column) at(row, column) = {' ', fillAttribute};
-    }
+    std::fill_n(&at(top, 1), (bottom - top + 1) * columns_, Cell{' ', fillAttribute});
 }
 
 void MemoryDisplay::showCursor(int row, int column, platform::CursorShape shape) {

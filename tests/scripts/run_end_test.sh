@@ -53,6 +53,7 @@ mkfifo "$work/input"
 for case in "TERM 143" "HUP 129" "QUIT 131" "INT 130" "FPE 1"; do
     read -r signal want <<< "$case"
     exec 3<> "$work/input"  # keeps the input open: the program waits at the degrees prompt
+    : > "$work/out"  # emptied here, so that the wait below cannot see the previous run's prompt
     env --default-signal=INT,QUIT setsid "$program" <&3 > "$work/out" 2> "$work/err" &
     pid=$!
     for _ in $(seq 100); do

@@ -1,0 +1,35 @@
+#pragma once
+// The page as the program's host: both streams are the console (the terminal widget), and the
+// settings come from the page's address.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ansi_display.h"
+#include "platform/host.h"
+#include "platform/web/page_link.h"
+
+namespace platform {
+
+class PageHost final : public Host {
+public:
+    PageHost(PageLink& link, AnsiDisplay& display) : link(link), display(display) {}
+
+    bool inputIsConsole() override { return true; }
+    bool outputIsConsole() override { return true; }
+    // Straight to the widget, and into the display's copy of the cells, whose cursor follows.
+    void writeOutput(std::string_view bytes) override;
+    // Standard input is the widget's keyboard: never read as a stream.
+    int readInputByte() override { return -1; }
+    // A parameter of the page's query string (?NO87=1): its value, empty when it has none.
+    std::optional<std::string> environment(const char* name) override;
+    // Gives the page's event loop its turn meanwhile; keys typed then wait in the page.
+    void pause(int milliseconds) override;
+
+private:
+    PageLink& link;
+    AnsiDisplay& display;
+};
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// The page's terminal widget as the display's terminal: the display's bytes go to the widget's
+// parser, which draws them.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ansi_display.h"
+
+namespace platform {
+
+class PageLink final : public TerminalLink {
+public:
+    // The widget is columns x rows cells and keeps that size for the whole run.
+    PageLink(int columns, int rows) : cells{columns, rows} {}
+
+    bool send(std::string_view bytes) override;
+    std::optional<CellSize> size() override { return cells; }
+    bool takeResize() override { return false; }
+    void keepRestoreBytes(std::string_view bytes) override { restoreBytes.assign(bytes); }
+
+    // At the end of the run: sends the bytes that put the widget's modes back.
+    void restore();
+
+private:
+    CellSize cells;
+    std::string restoreBytes;
+};
+
+}  // namespace platform

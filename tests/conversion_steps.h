@@ -1,0 +1,71 @@
+#pragma once
+// The whole conversion through the arithmetic's steps, as the dialogue runs them, and a
+// deliberately short variant of it, for the tests of the arithmetic and the precision search.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dialogue/conversion_arithmetic.h"
+#include "runtime/error_codes.h"
+#include "runtime/extended.h"
+
+namespace conversion_steps {
+
+using dialogue::ConversionVariables;
+using dialogue::StoreFault;
+using runtime::ExtendedUnit;
+
+// The three numbers of the result line.
+struct Shown {
+    float hours, minutes, seconds;
+};
+
+// The whole conversion in the dialogue's order; no store may fail.
+struct Conversion {
+    ConversionVariables vars;
+    Shown shown;
+};
+
+inline Conversion convert(ExtendedUnit& unit, float degrees, float minutes, float seconds) {
+    Conversion c;
+    c.vars.arcDegrees = degrees;
+    c.vars.arcMinutes = minutes;
+    c.vars.arcSeconds = seconds;
+    for (auto step : {dialogue::divideByFifteen, dialogue::carryFractions, dialogue::carrySeconds,
+                      dialogue::carryMinutes}) {
+        const StoreFault fault = step(unit, c.vars);
+        EXPECT_FALSE(fault) << "error "
+                            << runtime::codeOf(fault.error.value_or(runtime::ErrorCode{}))
+                            << " at call site " << static_cast<int>(fault.site);
+    }
+    const dialogue::ShownSeconds shown = dialogue::shownSeconds(unit, c.vars.timeSeconds);
+    EXPECT_FALSE(shown.fault);
+    c.shown = {c.vars.timeHours, c.vars.timeMinutes, shown.value};
+    return c;
+}
+
+// A deliberately wrong conversion with intermediates of type T (double: 53 bits, float: 24)
+// and the same stores, to show where the 64-bit significand matters.
+template <class T>
+inline Shown convertWithShortIntermediates(float degrees, float minutes, float seconds) {
+    auto store = [](T x) { return static_cast<float>(x); };
+    float hours = store(T{degrees} / T{15});
+    float mins = store(T{minutes} / T{15});
+    float secs = store(T{seconds} / T{15});
+    mins = store((T{hours} - std::floor(T{hours})) * T{60} + T{mins});
+    secs = store((T{mins} - std::floor(T{mins})) * T{60} + T{secs});
+    hours = store(std::floor(T{hours}));
+    mins = store(std::floor(T{mins}));
+    if (secs >= 60) {
+        secs = store(T{secs} - T{60});
+        mins = store(T{mins} + T{1});
+    }
+    if (mins >= 60) {
+        mins = store(T{mins} - T{60});
+        hours = store(T{hours} + T{1});
+    }
+    return {hours, mins, store(std::floor(T{secs} * T{1000}) / T{1000})};
+}
+
+}  // namespace conversion_steps

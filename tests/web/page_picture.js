@@ -1,0 +1,39 @@
+// The README's picture of the page: the screen after a conversion of 359, 59 and 59, waiting for
+// the closing Enter, in headless Chromium.
+//   node page_picture.js SITE_FOLDER OUTPUT.png
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require(path.join(__dirname, "../../platform/web/node_modules/puppeteer-core"));
+const { serve } = require("./static_server.js");
+
+(async () => {
+  const [site, output] = process.argv.slice(2);
+  const server = await serve(site, 0, "/");
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "geotime1-chromium-"));
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args,
+                                           defaultViewport: { width: 960, height: 760 } });
+  try {
+    const page = await browser.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const shows = (text) => page.waitForFunction(
+      (t) => window.geotime1 && window.geotime1.rows().join("\n").includes(t), { timeout: 5000 }, text);
+    await shows("Gradi");
+    await page.keyboard.type("359\r59\r59\r");
+    await shows("press ENTER");
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await page.screenshot({ path: output });
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
