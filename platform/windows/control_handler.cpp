@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/windows/console.h"
+#include "runtime/runtime_error.h"
 
 namespace platform {
 namespace {
@@ -63,10 +64,8 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
     std::memcpy(text, fault.before, fault.beforeLength);
     length += fault.beforeLength;
     if (const std::uint16_t* at = fault.offset.load()) {
-        constexpr char digits[] = "0123456789ABCDEF";
-        const unsigned value = *static_cast<const volatile std::uint16_t*>(at);
-        for (int shift = 12; shift >= 0; shift -= 4)
-            text[length++] = digits[(value >> shift) & 0xF];
+        runtime::hex4(*static_cast<const volatile std::uint16_t*>(at), text + length);
+        length += 4;
     }
     std::memcpy(text + length, fault.after, fault.afterLength);
     length += fault.afterLength;

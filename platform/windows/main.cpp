@@ -19,17 +19,13 @@
 
 namespace {
 
-constexpr std::uint16_t divisionByZero = 11;
-constexpr std::uint8_t integerDivideBy0 = 3;  // R6003
-
 // Start-up step 6 on this host: an integer fault cannot happen (the program does no integer
 // division or overflowing arithmetic), but should one come all the same it is reported as error
 // 11 of the statement in progress.
 void takeOverFaults(const runtime::RunState& run) {
-    const std::string report = runtime::reportText(divisionByZero, 0);
-    constexpr std::size_t digitsAndLineEnd = 6;  // "0000\r\n"
-    platform::catchProcessorFaults(report.substr(0, report.size() - digitsAndLineEnd),
-                                   &run.statementOffset, "\r\n", runtime::statusError);
+    platform::catchProcessorFaults(
+        runtime::reportBeforeOffset(runtime::codeOf(runtime::ErrorCode::divisionByZero)),
+        &run.statementOffset, "\r\n", runtime::statusError);
 }
 
 int runOnConsole(platform::WindowsConsole& console, platform::WindowsHost& host) {
@@ -56,8 +52,8 @@ int runOnConsole(platform::WindowsConsole& console, platform::WindowsHost& host)
 int runProgram() {
     platform::installControlHandler();
     // Until the start-up takes the processor's faults over, a fault has only its fatal text.
-    platform::catchProcessorFaults(runtime::fatalText(integerDivideBy0), nullptr, "",
-                                   runtime::statusFatal);
+    platform::catchProcessorFaults(runtime::fatalText(runtime::FatalError::integerDivideByZero),
+                                   nullptr, "", runtime::statusFatal);
     platform::WindowsHost host;
     int status;
     if (auto console = platform::WindowsConsole::open()) {
