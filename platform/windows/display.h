@@ -13,7 +13,9 @@ namespace platform {
 
 class WindowsConsole;
 
-// The screen is the buffer's window as it stood at start: row 1 is its top row.
+// The screen is the buffer's window as it stood at start: row 1 is its top row. Cells go into the
+// buffer at once (the console shows them when it draws next); the cursor's place, size and
+// visibility are sent at flush, so that it never shows halfway through a redraw.
 class WindowsDisplay final : public Display {
 public:
     explicit WindowsDisplay(WindowsConsole& console);
