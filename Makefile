@@ -1,6 +1,6 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Everything else here is a thin wrapper over the CMake presets.
-.PHONY: run test build deps format format-check sanitize cross exhaustive fuzz bench package screenshot
+.PHONY: run test build deps format format-check sanitize cross noterminfo exhaustive fuzz bench package screenshot
 .PHONY: web serve web-test web-screenshot
 .PHONY: windows windows-test
 
@@ -31,6 +31,7 @@ test: deps format-check build
 	bash scripts/package-check.sh
 	$(MAKE) sanitize
 	$(MAKE) cross
+	$(MAKE) noterminfo
 	$(MAKE) web-test
 	$(MAKE) windows-test
 
@@ -46,6 +47,13 @@ sanitize:
 
 cross:
 	bash scripts/cross-check.sh
+
+# Where terminfo is missing the program uses its built-in table of terminals: that build must
+# give the same transcripts.
+noterminfo:
+	cmake --preset noterminfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset noterminfo -j $(JOBS) --target geotime1
+	bash tests/scripts/pipe_transcripts_test.sh build-noterminfo/geotime1 .
 
 # The Windows console program, cross-built with MinGW-w64: build-windows/geotime1.exe. A
 # build-windows/ not yet configured is configured for the program alone (no GoogleTest needed).

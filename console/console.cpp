@@ -1,7 +1,5 @@
 #include "console/console.h"
 
-#include <algorithm>
-
 #include "console/print.h"
 #include "runtime/run_state.h"
 
@@ -14,68 +12,55 @@ Console::Console(platform::Display& d, platform::Keyboard& k, platform::Host& h,
       host(h),
       run(r),
       screen_(d, h, r),
-      keys(k, h, r),
+      keys(k, h),
       editor(screen_, keys, h, r) {}
 
 void Console::restoreConsole() {
-    straightSeries = false;
     screen_.restoreConsole();
 }
 
 void Console::clearScreen() {
-    straightSeries = false;
     screen_.clearScreen();
 }
 
 void Console::setForeground(std::int16_t n) {
-    straightSeries = false;
     screen_.setForeground(n);
 }
 
 void Console::printString(std::string_view text, bool endOfLine) {
-    straightSeries = false;
     console::printString(screen_, text, endOfLine);
 }
 
 void Console::printNumber(float value) {
-    straightSeries = false;
     console::printNumber(screen_, value);
 }
 
 float Console::inputNumber(std::string_view prompt, const InputRequest& request) {
-    straightSeries = false;
     return console::inputNumber(screen_, editor, run, prompt, request);
 }
 
 void Console::writeStraight(std::string_view bytes) {
-    display.flush();
-    if (!straightSeries) {
-        straightSeries = true;
-        straightRow = screen_.cursorRow();
-        straightColumn = screen_.cursorColumn();
-        if (!run.outputRedirected) display.prepareDirectOutput(straightRow, straightColumn);
+    // The display sends what it gathered first, and follows the bytes on the terminal: where
+    // they leave its cursor and what they show are its to know.
+    if (screen_.redirection().textAsStream()) {
+        display.flush();
+    } else {
+        display.prepareDirectOutput(screen_.cursorRow(), screen_.cursorColumn());
     }
     host.writeOutput(bytes);
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
+    if (!screen_.redirection().textAsStream()) display.keepDirectOutput(bytes);
+    for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
+        if (bytes[at] == '\r' && bytes[at + 1] == '\n') {
             screen_.followLineEnd();
-            straightRow = std::min(straightRow + 1, screen_.rows());
-            straightColumn = 1;
             ++at;
-        } else {
-            straightColumn = std::min(straightColumn + 1, screen_.columns() + 1);
         }
     }
 }
 
-platform::KeyPress Console::readKeyNoEcho() {
-    const int row = straightSeries ? straightRow : screen_.cursorRow();
-    const int column = straightSeries ? straightColumn : screen_.cursorColumn();
-    display.showCursor(row, column, screen_.startCursorShape());
+void Console::waitForAnyKey() {
+    screen_.hideCursor();
     display.flush();
-    const platform::KeyPress key = keyboard.readKey();
-    display.hideCursor();
-    return key;
+    keyboard.waitForAnyKey();
 }
 
 }  // namespace console

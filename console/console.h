@@ -29,6 +29,11 @@ public:
     // Start-up: takes the screen's size and cursor; draws nothing. False when the display cannot
     // tell (the caller raises 0x9801).
     bool openConsole() { return screen_.openConsole(); }
+    // Once, after openConsole: where the text goes and the keys come from for the rest of the run.
+    void setRedirection(const Redirection& r) {
+        screen_.setRedirection(r);
+        keys.setRedirection(r);
+    }
     // End of the run: gives the terminal cursor back when the screen was used.
     void restoreConsole();
 
@@ -42,13 +47,14 @@ public:
     float inputNumber(std::string_view prompt, const InputRequest& request);
 
     // The report, "*Break*" and the end prompt: bytes straight to standard output. The first of
-    // a series starts at the screen cursor; the screen cursor follows only their line ends (CR LF).
+    // a series starts at the screen cursor; the screen cursor follows only their line ends (CR LF),
+    // the display (while standard output is the terminal) all of them.
     void writeStraight(std::string_view bytes);
     void discardKeys() { keyboard.discardPending(); }
     // The host's wait; keys typed meanwhile stay pending.
     void pause(int milliseconds) { host.pause(milliseconds); }
-    // Waits for one key, not echoed, with the cursor shown behind what writeStraight wrote last.
-    platform::KeyPress readKeyNoEcho();
+    // Waits for any key, not echoed, with the cursor hidden: what is drawn and written is seen.
+    void waitForAnyKey();
 
     int cursorRow() const { return screen_.cursorRow(); }
     int cursorColumn() const { return screen_.cursorColumn(); }
@@ -62,11 +68,6 @@ private:
     TextScreen screen_;
     KeySource keys;
     LineEditor editor;
-    // Where the bytes written straight left the terminal cursor: it scrolls the whole terminal
-    // at its last row, while the screen cursor stays on windowBottom.
-    bool straightSeries = false;  // no screen output since the last writeStraight
-    int straightRow = 1;
-    int straightColumn = 1;
 };
 
 }  // namespace console

@@ -1,15 +1,8 @@
 #include "console/key_source.h"
 
-#include "runtime/run_state.h"
-
 namespace console {
 
-KeySource::KeySource(platform::Keyboard& k, platform::Host& h, const runtime::RunState& r)
-    : keyboard(k), host(h), run(r) {}
-
-bool KeySource::redirected() const {
-    return run.inputRedirected;
-}
+KeySource::KeySource(platform::Keyboard& k, platform::Host& h) : keyboard(k), host(h) {}
 
 std::optional<KeyResult> KeySource::next() {
     if (!redirected()) return translateKey(keyboard.readKey());

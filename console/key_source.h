@@ -5,21 +5,21 @@
 #include <optional>
 
 #include "console/key_tables.h"
+#include "console/redirection.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-
-namespace runtime {
-class RunState;
-}
 
 namespace console {
 
 class KeySource {
 public:
-    // Reads the run state's inputRedirected at every call: it is set after construction.
-    KeySource(platform::Keyboard& keyboard, platform::Host& host, const runtime::RunState& run);
+    // The keys come from the keyboard until setRedirection says otherwise.
+    KeySource(platform::Keyboard& keyboard, platform::Host& host);
 
-    bool redirected() const;
+    // Once, after the start-up has learnt where standard input is.
+    void setRedirection(const Redirection& r) { bytes = r.keysAsBytes(); }
+    // Whether the keys are the bytes of standard input.
+    bool redirected() const { return bytes; }
     // The next key, translated; waits for it. Empty only at the end of redirected input.
     std::optional<KeyResult> next();
     // Whether a key press is waiting at the keyboard, without taking it.
@@ -28,7 +28,7 @@ public:
 private:
     platform::Keyboard& keyboard;
     platform::Host& host;
-    const runtime::RunState& run;
+    bool bytes = false;
     // Set by the carriage return that ended the last line: a line feed read right after it
     // belongs to the same line end. Decided at the next read, so a live pipe never blocks.
     bool skipLineFeed = false;

@@ -180,7 +180,7 @@ void LineEditor::edit(EditCode code) {
             // first, so the move to the end takes the normal routing: with standard output
             // redirected the rest of the line goes there and the screen cursor stays.
             screen.setLineInput(false);
-            if (run.outputRedirected) {
+            if (screen.redirection().textAsStream()) {
                 screen.putText(line().substr(cursor_));
                 cursor_ = length_;
             } else {
@@ -285,16 +285,17 @@ void LineEditor::moveToEnd() {
 }
 
 // Enter: the echo routing ends; with standard output redirected the whole accepted line is
-// written there (from its start), otherwise the characters from the cursor on are written again.
-// The screen cursor then goes back to where Enter found it.
+// written there (from its start), otherwise the characters from the cursor on are written again;
+// on a line terminal, which echoed the line itself, nothing is. The screen cursor then goes back
+// to where Enter found it.
 void LineEditor::finishLine() {
     screen.setLineInput(false);
     const int row = screen.cursorRow();
     const int column = screen.cursorColumn();
-    const bool toStream = run.outputRedirected;
+    const bool toStream = screen.redirection().textAsStream();
     const std::size_t from = toStream ? 0 : cursor_;
     cursor_ = length_;
-    screen.putText(line().substr(from));
+    if (!screen.redirection().linesEchoed()) screen.putText(line().substr(from));
     if (!toStream && screen.cursorColumn() > screen.columns()) rightEdge();
     screen.setCursor(row, column);
     screen.hideCursor();

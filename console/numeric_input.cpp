@@ -57,10 +57,12 @@ void inputValues(TextScreen& screen, LineEditor& editor, runtime::RunState& run,
         screen.putText(prompt);
         if (!request.noQuestionMark()) screen.putText("? ");
         const std::string_view line = editor.editLine();
-        if (!request.stayOnLine()) {
+        const Redirection& redirection = screen.redirection();
+        // On a line terminal the echo of Enter has ended the line already.
+        if (!request.stayOnLine() && !redirection.linesEchoed()) {
             screen.newLine();
             // The stream got its line end; the screen, which showed the echo, needs one too.
-            if (run.outputRedirected && !run.inputRedirected) screen.newLineOnScreen();
+            if (redirection.output && !redirection.keysAsBytes()) screen.newLineOnScreen();
         }
         if (readItems(screen, run, line, values)) return;
         screen.newLine();

@@ -62,8 +62,10 @@ bool TextScreen::openConsole() {
 }
 
 TextScreen::Route TextScreen::route() const {
-    if (!run.outputRedirected) return Route::screen;
-    if (lineInput) return run.inputRedirected ? Route::nowhere : Route::screen;
+    if (!redirection_.textAsStream()) return Route::screen;
+    // The echo of a line typed on the console shows on the screen; the line terminal shows its
+    // own echo.
+    if (lineInput) return redirection_.keysAsBytes() ? Route::nowhere : Route::screen;
     return Route::stream;
 }
 
@@ -252,7 +254,7 @@ void TextScreen::sendStream() {
 }
 
 int TextScreen::usedColumns() const {
-    return (run.outputRedirected ? streamColumn_ : cursorColumn_) - 1;
+    return (redirection_.textAsStream() ? streamColumn_ : cursorColumn_) - 1;
 }
 
 void TextScreen::restoreConsole() {

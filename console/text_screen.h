@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/redirection.h"
 #include "platform/display.h"
 #include "platform/host.h"
 
@@ -17,9 +18,13 @@ namespace console {
 
 class TextScreen {
 public:
-    // The run state gives the redirection flags (read at every call: they are set after
-    // openConsole) and takes error 5.
+    // The run state takes error 5. The text goes to the screen until setRedirection says
+    // otherwise.
     TextScreen(platform::Display& display, platform::Host& host, runtime::RunState& run);
+
+    // Once, after openConsole: where the text goes from now on.
+    void setRedirection(const Redirection& r) { redirection_ = r; }
+    const Redirection& redirection() const { return redirection_; }
 
     // Takes the size, the cursor and its shape from the display; draws nothing. False when the
     // display cannot tell, or is too small to hold a text window and the row below it.
@@ -121,6 +126,7 @@ private:
     platform::Display& display;
     platform::Host& host;
     runtime::RunState& run;
+    Redirection redirection_;
 
     int columns_ = 80;
     int rows_ = 25;

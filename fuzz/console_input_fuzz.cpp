@@ -49,17 +49,18 @@ struct Rig {
     Rig(Screen size, bool inputRedirected, bool outputRedirected)
         : display(size.columns, size.rows) {
         host.rig = this;
-        run.inputRedirected = inputRedirected;
-        run.outputRedirected = outputRedirected;
         keyboard.onRead = [this] { check(*this); };
         if (!screen.openConsole()) fail("openConsole");
+        const console::Redirection redirection{inputRedirected, outputRedirected};
+        screen.setRedirection(redirection);
+        keys.setRedirection(redirection);
     }
     fakes::MemoryDisplay display;
     fakes::ScriptedKeyboard keyboard;
     CheckingHost host;
     runtime::RunState run;
     console::TextScreen screen{display, host, run};
-    console::KeySource keys{keyboard, host, run};
+    console::KeySource keys{keyboard, host};
     console::LineEditor editor{screen, keys, host, run};
 };
 

@@ -1,6 +1,7 @@
 // The display on a character terminal.
 //
-// Every sequence this file sends (CSI = ESC [):
+// Every sequence this file sends (CSI = ESC [); those marked * are the terminal's own strings
+// from its capabilities, shown here in their usual form:
 //   CSI r ; c H        place the cursor (CUP)
 //   CSI t ; b r        scroll region over rows t..b (DECSTBM); homes the cursor
 //   CSI r              whole-screen scroll region again, before bytes written straight and
@@ -10,16 +11,19 @@
 //   LF                 at the region's bottom row: scrolls the region up by one
 //   CSI J, CSI 2K      erase to the end of the screen, erase a row: only where the terminal erases
 //                      in the current background; elsewhere blanks are written as spaces
-//   CSI K              erase the rest of a row right of the model's columns (wider terminals)
+//   CSI K, CSI J       erase right of and below the model's cells on a larger terminal
 //   CSI ... m          colours: 0 reset, 30-37 and 90-97 foreground, 40-47 background, 5 / 25
 //                      blink on / off, 38;2;r;g;b and 48;2;r;g;b where the terminal has 24-bit
 //                      colour
-//   CSI ? 25 l / h     hide / show the cursor
-//   CSI Ps SP q        cursor shape (DECSCUSR): 3 underline, 1 block, 0 the terminal's default
+//   CSI ? 25 l / h  *  hide / show the cursor (civis / cnorm)
+//   CSI Ps SP q        cursor shape (DECSCUSR): 3 underline, 1 block, and at the end the style
+//                      found, or * the terminal's reset (Se)
 //   CSI ? Ps c         the Linux console's shapes: 2 underline, 4 lower half, 0 default
-//   CSI ? 7 l / h      autowrap off for the run / on for the bytes written straight and at the
-//                      end (DECAWM)
-//   CSI ? 1 h ESC =    keypad transmit on for the run; CSI ? 1 l ESC > at the end
+//   CSI ? 7 l / h   *  autowrap off for the run / on for the bytes written straight (rmam, smam)
+//   CSI ? 1 h ESC = *  keypad transmit on for the run (smkx); at the end the modes found
+//                      (CSI ? 1 h / l, ESC = / >), or * rmkx where the terminal did not say
+//   CSI ? Pm $ p       the modes found at start (DECRQM): 7, 1, 66, 25, and
+//   DCS $ q SP q ST    the cursor style found at start (DECRQSS), where DECSCUSR is used
 //   CSI 6 n, CSI c     cursor position and device attributes queries, once at start
 //   BEL                the bell
 // and the glyphs: code page 437 as UTF-8, or ASCII stand-ins; never a control byte.
@@ -96,6 +100,12 @@ void appendBackground(std::string& out, int colour, bool trueColour) {
     appendNumber(out, 40 + ansiOrder[colour & 7]);
 }
 
+void appendDecMode(std::string& out, int mode, bool set) {
+    out += "\x1b[?";
+    appendNumber(out, mode);
+    out += set ? 'h' : 'l';
+}
+
 void appendCup(std::string& out, int row, int column) {
     out += "\x1b[";
     appendNumber(out, row);
@@ -105,6 +115,31 @@ void appendCup(std::string& out, int row, int column) {
 }
 
 }  // namespace
+
+std::string sgrChange(std::optional<std::uint8_t> from, std::uint8_t to, bool trueColour) {
+    std::string parameters;
+    const auto add = [&parameters](auto&& append) {
+        if (!parameters.empty()) parameters += ';';
+        append();
+    };
+    if (!from) {
+        // The first colour also clears whatever the shell left set (bold, underline, inverse).
+        parameters.push_back('0');
+        add([&] { appendForeground(parameters, foregroundOf(to), trueColour); });
+        add([&] { appendBackground(parameters, backgroundOf(to), trueColour); });
+        if (blinks(to)) add([&] { parameters += '5'; });
+    } else {
+        if (foregroundOf(*from) != foregroundOf(to)) {
+            add([&] { appendForeground(parameters, foregroundOf(to), trueColour); });
+        }
+        if (backgroundOf(*from) != backgroundOf(to)) {
+            add([&] { appendBackground(parameters, backgroundOf(to), trueColour); });
+        }
+        if (blinks(*from) != blinks(to)) add([&] { parameters += blinks(to) ? "5" : "25"; });
+    }
+    if (parameters.empty()) return {};
+    return "\x1b[" + parameters + "m";
+}
 
 AnsiDisplay::AnsiDisplay(TerminalLink& link, TerminalTraits traits, CursorReporter* reporter)
     : link(link),
@@ -129,17 +164,29 @@ std::optional<DisplayState> AnsiDisplay::query() {
     state.rows = rows;
     state.cursorShape = startShape;
     if (reporter && !gone) {
-        // The device attributes come back from every terminal, so their answer ends the wait
-        // where the position query is not understood.
         reporter->prepareForReport();
+        // The modes and the cursor style as found, asked before the run changes them, so that
+        // the end puts back these rather than defaults. Only the terminals with DECSCUSR, of the
+        // xterm family, are asked: the Linux console would print some of the questions, and
+        // older parsers (screen's) may.
+        if (traits.capabilities.shapes == CursorShapeControl::decscusr) {
+            pending += "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p\x1bP$q q\x1b\\";
+        }
         sendModes();
+        // The device attributes come back from every terminal, and last, so their answer ends
+        // the wait where the other questions are not understood.
         pending += "\x1b[6n\x1b[c";
         flush();
         if (const auto at = reporter->awaitCursorReport(reportTimeout)) {
             state.cursorRow = std::clamp(at->row, 1, rows);
             state.cursorColumn = std::clamp(at->column, 1, columns);
-            terminalCursor = at;
+            sent.cursor = at;
         }
+        found = reporter->modesFound();
+        if (found.cursorStyle && (*found.cursorStyle < 0 || *found.cursorStyle > 6)) {
+            found.cursorStyle.reset();
+        }
+        if (!gone) link.keepRestoreBytes(restoreBytes());
     }
     return state;
 }
@@ -167,8 +214,11 @@ void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     beginDrawing();
     const int shownBottom = std::min(bottom, visibleRows());
     if (top > shownBottom) return;
-    if (top == shownBottom) return drawRowFromCells(top);
-    if (!regionSet || !regionValid || regionTop != top || regionBottom != bottom) {
+    if (top == shownBottom || !traits.capabilities.scrollRegion) {
+        for (int row = top; row <= shownBottom; ++row) drawRowFromCells(row);
+        return;
+    }
+    if (!sent.region || !sent.regionValid || sent.regionTop != top || sent.regionBottom != bottom) {
         setRegion(top, bottom);
     }
     moveTo(shownBottom, 1);
@@ -176,7 +226,9 @@ void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     pending += '\n';  // at the region's bottom row: the region moves up, the cursor stays
     // The row that came in shows the erase colour only where the terminal erases in the current
     // background, and it holds a row the terminal never had where the region was cut short.
-    if (!traits.backgroundColourErase || shownBottom < bottom) drawRowFromCells(shownBottom);
+    if (!traits.capabilities.backgroundColourErase || shownBottom < bottom) {
+        drawRowFromCells(shownBottom);
+    }
 }
 
 void AnsiDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
@@ -189,41 +241,40 @@ void AnsiDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
 void AnsiDisplay::showCursor(int row, int column, CursorShape shape) {
     if (shape & cursorOffBit) return hideCursor();
     const std::optional<CellPosition> straightEnd = directEnd;
-    if (straightEnd) {
-        row = straightEnd->row;
-        column = straightEnd->column;
-    }
-    beginDrawing();
     // Past the last column (a full line) the cursor is shown on the last column.
-    const CellPosition at{std::min(row, visibleRows()),
-                          std::min({column, columns, visibleColumns()})};
-    finalCursor = at;
-    shownAt = at;
+    CellPosition want{row, std::min(column, columns)};
+    if (straightEnd) want = *straightEnd;
+    beginDrawing();
+    finalCursor = want;
+    shownAt = want;
     shownShape = shape;
-    moveTo(at.row, at.column);
-    if (cursorHidden) {
-        pending += "\x1b[?25h";
-        cursorHidden = false;
-    }
-    // After showing: the Linux console's show sequence may reset the shape.
-    if (shape == startShape) {
-        setShape(Shape::terminalDefault);
-    } else {
-        setShape(((shape >> 8) & 0x1F) >= 6 ? Shape::underline : Shape::block);
-    }
+    showAt(clipped(want));
     // The cursor stands where the bytes written straight ended: more of them can follow there,
     // with no wrap held back after the cursor was placed.
-    if (straightEnd) {
-        directAt = at;
-        directWrapPending = false;
+    if (straightEnd) direct = Direct{clipped(want), false};
+}
+
+void AnsiDisplay::showAt(CellPosition at) {
+    moveTo(at.row, at.column);
+    if (sent.cursorHidden) {
+        pending += traits.capabilities.cursorNormal;
+        sent.cursorHidden = false;
+        // Some terminals' show sequence also resets the shape or its blink (the Linux console,
+        // xterm): the shape is sent again after it.
+        if (traits.capabilities.cursorNormal != "\x1b[?25h") sent.shape = Shape::unknown;
+    }
+    if (shownShape == startShape) {
+        setShape(Shape::terminalDefault);
+    } else {
+        setShape(((shownShape >> 8) & 0x1F) >= 6 ? Shape::underline : Shape::block);
     }
 }
 
 void AnsiDisplay::hideCursor() {
     shownAt.reset();
-    if (cursorHidden) return;
-    pending += "\x1b[?25l";
-    cursorHidden = true;
+    if (sent.cursorHidden) return;
+    pending += traits.capabilities.cursorInvisible;
+    sent.cursorHidden = true;
     cursorHiddenSent = true;
 }
 
@@ -237,39 +288,53 @@ void AnsiDisplay::loadPalette() {}
 
 void AnsiDisplay::prepareDirectOutput(int row, int column) {
     checkResize();
-    if (regionSet) {
-        // Bytes written straight scroll the whole terminal at its last row, as on a terminal
-        // left alone; the scroll region comes back with the next scroll.
-        pending += "\x1b[r";
-        regionSet = false;
-        regionValid = false;
-        terminalCursor = CellPosition{1, 1};
+    if (resized) {
+        resized = false;
+        if (drawn) drawAll();
     }
-    const CellPosition at{std::min(row, visibleRows()),
-                          std::min({column, columns, visibleColumns()})};
-    moveTo(at.row, at.column);
-    finalCursor = at;
-    if (modesSent && !wrapsStraight) {
-        // They wrap at the right edge as on a terminal left alone: none of their text is lost.
-        pending += "\x1b[?7h";
-        wrapsStraight = true;
+    if (direct) {
+        // A series goes on where the last bytes left the cursor, wrapping as they did.
+        wrapStraight();
+    } else {
+        startDirect(clipped(CellPosition{row, column}));
     }
     flush();
     // The bytes that follow move the terminal cursor where this display cannot follow it.
-    terminalCursor.reset();
+    sent.cursor.reset();
     shownAt.reset();
-    directAt = at;
+}
+
+void AnsiDisplay::startDirect(CellPosition at) {
+    if (sent.region) {
+        // Bytes written straight scroll the whole terminal at its last row, as on a terminal
+        // left alone; the scroll region comes back with the next scroll.
+        pending += "\x1b[r";
+        sent.region = false;
+        sent.regionValid = false;
+        sent.cursor = CellPosition{1, 1};
+    }
+    moveTo(at.row, at.column);
+    finalCursor = at;
+    wrapStraight();
+    direct = Direct{at, false};
     directEnd = at;
-    directWrapPending = false;
+}
+
+void AnsiDisplay::wrapStraight() {
+    if (sent.modes && !sent.wrapsStraight) {
+        // They wrap at the right edge as on a terminal left alone: none of their text is lost.
+        pending += traits.capabilities.autowrapOn;
+        sent.wrapsStraight = true;
+    }
 }
 
 void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
-    if (!directAt) {
+    if (!direct) {
         directEnd.reset();  // they went where this display cannot follow them
         return;
     }
-    CellPosition& at = *directAt;
-    const std::uint8_t attribute = sentAttribute.value_or(7);
+    CellPosition& at = direct->at;
+    const std::uint8_t attribute = sent.attribute.value_or(7);
     // The scroll region is off while bytes go straight: at the last row a line feed moves the
     // whole terminal up.
     const auto lineFeed = [&] {
@@ -286,29 +351,29 @@ void AnsiDisplay::keepDirectOutput(std::string_view bytes) {
         const auto code = static_cast<std::uint8_t>(byte);
         if (code == '\r') {
             at.column = 1;
-            directWrapPending = false;
+            direct->wrapPending = false;
         } else if (code == '\n') {
             lineFeed();
-            directWrapPending = false;
+            direct->wrapPending = false;
         } else if (code >= 0x20 && code != 0x7F) {
             // The terminal's last column, once written, holds the wrap back until the next
             // character; columns right of the model's are shown but not kept.
-            if (directWrapPending) {
+            if (direct->wrapPending) {
                 at.column = 1;
                 lineFeed();
-                directWrapPending = false;
+                direct->wrapPending = false;
             }
             if (at.column <= columns) cellAt(at.row, at.column) = Cell{code, attribute};
             if (at.column < real.columns) {
                 ++at.column;
             } else {
-                directWrapPending = true;
+                direct->wrapPending = true;
             }
         }
     }
     directEnd = at;
     // The end of the run, even one by a signal, finds the cursor behind them.
-    finalCursor = CellPosition{at.row, std::min({at.column, columns, visibleColumns()})};
+    finalCursor = CellPosition{at.row, std::min(at.column, columns)};
     if (!gone) link.keepRestoreBytes(restoreBytes());
 }
 
@@ -318,9 +383,16 @@ void AnsiDisplay::flush() {
         return;
     }
     checkResize();
-    if (regionSet && !regionValid) setRegion(regionTop, regionBottom);
+    if (resized) {
+        resized = false;
+        if (drawn) drawAll();
+    }
+    if (sent.region && !sent.regionValid) setRegion(sent.regionTop, sent.regionBottom);
     // Drawing moved the terminal cursor; a visible one goes back where it belongs.
-    if (!cursorHidden && shownAt) moveTo(shownAt->row, shownAt->column);
+    if (!sent.cursorHidden && shownAt) {
+        const CellPosition at = clipped(*shownAt);
+        moveTo(at.row, at.column);
+    }
     if (!pending.empty() && !link.send(pending)) gone = true;
     pending.clear();
     if (!gone) link.keepRestoreBytes(restoreBytes());
@@ -330,134 +402,168 @@ void AnsiDisplay::redraw() {
     if (!drawn) {
         // Nothing of the screen is on the terminal yet: drawing the blank cells would wipe what
         // the terminal shows.
-        if (modesSent) sendModes();
+        if (sent.modes) {
+            sent = Sent{};
+            sendModes();
+        }
         flush();
         return;
     }
-    const bool wasHidden = cursorHidden;
-    const std::optional<CellPosition> wasShownAt = shownAt;
-    // The terminal was put back as it was found: nothing of the run's modes is in force.
-    modesSent = false;
-    regionSet = false;
-    regionValid = false;
-    sentAttribute.reset();
-    terminalCursor.reset();
-    sentShape = Shape::terminalDefault;
-    cursorHidden = false;
+    // The terminal was put back as it was found: nothing of the run's modes is in force, and the
+    // cursor shows.
+    const bool hidden = sent.cursorHidden;
+    sent = Sent{};
+    link.takeResize();
     if (const auto size = link.size(); size && size->columns > 0 && size->rows > 0) real = *size;
-    hideCursor();
-    beginDrawing();
-    for (int row = 1; row <= visibleRows(); ++row) drawRowFromCells(row);
-    if (!wasHidden && wasShownAt) showCursor(wasShownAt->row, wasShownAt->column, shownShape);
+    resized = false;
+    if (hidden) hideCursor();
+    drawAll();
     flush();
 }
 
+void AnsiDisplay::drawAll() {
+    // A visible cursor is hidden while the rows are drawn, and shown again after them.
+    const std::optional<CellPosition> showAgain = sent.cursorHidden ? std::nullopt : shownAt;
+    if (showAgain) hideCursor();
+    beginDrawing();
+    for (int row = 1; row <= visibleRows(); ++row) {
+        drawRowFromCells(row);
+        // Whatever the terminal kept or brought back beside and below the cells goes.
+        if (real.columns > columns) pending += "\x1b[K";
+    }
+    if (real.rows > rows) {
+        moveTo(rows + 1, 1);
+        pending += "\x1b[J";
+    }
+    if (showAgain) {
+        showCursor(showAgain->row, showAgain->column, shownShape);
+    } else if (directEnd) {
+        // More bytes written straight may follow (after the end prompt): they go on where the
+        // last ones ended, as they would have without the drawing.
+        startDirect(clipped(*directEnd));
+    }
+}
+
 std::string AnsiDisplay::restoreBytes() const {
+    const TerminalCapabilities& caps = traits.capabilities;
     std::string out;
     if (sgrSent) out += "\x1b[0m";
-    if (regionSet) {
+    const std::optional<CellPosition> end =
+        finalCursor ? std::optional<CellPosition>(clipped(*finalCursor)) : std::nullopt;
+    if (sent.region) {
         // The whole-screen region homes the cursor, so the cursor is placed after it.
-        if (finalCursor) {
+        if (end) {
             out += "\x1b[r";
-            appendCup(out, finalCursor->row, finalCursor->column);
+            appendCup(out, end->row, end->column);
         } else {
             out +=
                 "\x1b"
                 "7\x1b[r\x1b"
                 "8";
         }
-    } else if (finalCursor) {
-        appendCup(out, finalCursor->row, finalCursor->column);
+    } else if (end) {
+        appendCup(out, end->row, end->column);
     }
     // An end in the middle of a row (a signal while typing) leaves the cursor at the start of the
     // next one, so that what the shell writes does not run on from the last text.
-    if (finalCursor && finalCursor->column != 1) out += "\r\n";
-    if (modesSent) out += "\x1b[?7h\x1b[?1l\x1b>";
-    if (sentShape != Shape::terminalDefault) {
-        out += traits.shapes == CursorShapeControl::linuxVt ? "\x1b[?0c" : "\x1b[0 q";
+    if (end && end->column != 1) out += "\r\n";
+    if (sent.modes) {
+        // The modes as found where the terminal told them, else the terminal's reset strings.
+        if (found.autowrap) {
+            appendDecMode(out, 7, *found.autowrap);
+        } else {
+            out += caps.autowrapOn;
+        }
+        if (!found.cursorKeys || !found.keypad) out += caps.keypadOff;
+        if (found.cursorKeys) appendDecMode(out, 1, *found.cursorKeys);
+        if (found.keypad) out += *found.keypad ? "\x1b=" : "\x1b>";
     }
-    if (cursorHiddenSent) out += "\x1b[?25h";
+    // The visibility before the shape: a show sequence may reset the shape or its blink.
+    if (cursorHiddenSent) {
+        if (found.cursorVisible) {
+            appendDecMode(out, 25, *found.cursorVisible);
+        } else {
+            out += caps.cursorNormal;
+        }
+    }
+    if (sent.shape != Shape::terminalDefault && caps.shapes != CursorShapeControl::none) {
+        out += defaultShapeBytes();
+    }
     return out;
 }
 
+std::string AnsiDisplay::defaultShapeBytes() const {
+    if (traits.capabilities.shapes == CursorShapeControl::decscusr && found.cursorStyle) {
+        return "\x1b[" + std::to_string(*found.cursorStyle) + " q";
+    }
+    if (!traits.capabilities.shapeReset.empty()) return traits.capabilities.shapeReset;
+    return traits.capabilities.shapes == CursorShapeControl::linuxVt ? "\x1b[?0c" : "\x1b[0 q";
+}
+
 void AnsiDisplay::beginDrawing() {
-    directAt.reset();
+    direct.reset();
     drawn = true;
     checkResize();
-    if (!modesSent) sendModes();
-    if (wrapsStraight) {
-        pending += "\x1b[?7l";
-        wrapsStraight = false;
+    if (!sent.modes) sendModes();
+    if (sent.wrapsStraight) {
+        pending += traits.capabilities.autowrapOff;
+        sent.wrapsStraight = false;
     }
-    if (regionSet && !regionValid) setRegion(regionTop, regionBottom);
+    if (sent.region && !sent.regionValid) setRegion(sent.regionTop, sent.regionBottom);
 }
 
 void AnsiDisplay::sendModes() {
     // Autowrap off: the model keeps the line-full state itself and places every run.
-    pending += "\x1b[?7l\x1b[?1h\x1b=";
-    modesSent = true;
-    wrapsStraight = false;
+    pending += traits.capabilities.autowrapOff;
+    pending += traits.capabilities.keypadOn;
+    sent.modes = true;
+    sent.wrapsStraight = false;
 }
 
 void AnsiDisplay::checkResize() {
     if (!link.takeResize()) return;
     if (const auto size = link.size(); size && size->columns > 0 && size->rows > 0) real = *size;
-    // A resize resets the scroll region and may have moved the cursor.
-    regionValid = false;
-    terminalCursor.reset();
+    // A resize resets the scroll region and may have moved the cursor; the whole screen is drawn
+    // again at the next flush, so that what the terminal cut off or moved comes back.
+    sent.regionValid = false;
+    sent.cursor.reset();
+    resized = true;
 }
 
 void AnsiDisplay::setRegion(int top, int bottom) {
     const int shownBottom = std::min(bottom, visibleRows());
-    if (shownBottom <= top) return;  // no room for a region: scrolling redraws instead
+    sent.regionTop = top;
+    sent.regionBottom = bottom;
+    if (shownBottom <= top) {
+        // No room for a region: scrolling draws the rows instead.
+        if (sent.region && sent.regionValid) {
+            pending += "\x1b[r";
+            sent.cursor = CellPosition{1, 1};
+        }
+        sent.region = false;
+        sent.regionValid = false;
+        return;
+    }
     pending += "\x1b[";
     appendNumber(pending, top);
     pending += ';';
     appendNumber(pending, shownBottom);
     pending += 'r';
-    regionSet = true;
-    regionValid = true;
-    regionTop = top;
-    regionBottom = bottom;
-    terminalCursor = CellPosition{1, 1};
+    sent.region = true;
+    sent.regionValid = true;
+    sent.cursor = CellPosition{1, 1};
 }
 
 void AnsiDisplay::moveTo(int row, int column) {
-    if (terminalCursor && terminalCursor->row == row && terminalCursor->column == column) return;
+    if (sent.cursor && sent.cursor->row == row && sent.cursor->column == column) return;
     appendCup(pending, row, column);
-    terminalCursor = CellPosition{row, column};
+    sent.cursor = CellPosition{row, column};
 }
 
 void AnsiDisplay::useAttribute(std::uint8_t attribute) {
-    if (sentAttribute == attribute) return;
-    std::string parameters;
-    const auto add = [&parameters](auto&& append) {
-        if (!parameters.empty()) parameters += ';';
-        append();
-    };
-    const bool t = traits.trueColour;
-    if (!sentAttribute) {
-        // The first colour also clears whatever the shell left set (bold, underline, inverse).
-        parameters.push_back('0');
-        add([&] { appendForeground(parameters, foregroundOf(attribute), t); });
-        add([&] { appendBackground(parameters, backgroundOf(attribute), t); });
-        if (blinks(attribute)) add([&] { parameters += '5'; });
-    } else {
-        const std::uint8_t old = *sentAttribute;
-        if (foregroundOf(old) != foregroundOf(attribute)) {
-            add([&] { appendForeground(parameters, foregroundOf(attribute), t); });
-        }
-        if (backgroundOf(old) != backgroundOf(attribute)) {
-            add([&] { appendBackground(parameters, backgroundOf(attribute), t); });
-        }
-        if (blinks(old) != blinks(attribute)) {
-            add([&] { parameters += blinks(attribute) ? "5" : "25"; });
-        }
-    }
-    pending += "\x1b[";
-    pending += parameters;
-    pending += 'm';
-    sentAttribute = attribute;
+    if (sent.attribute == attribute) return;
+    pending += sgrChange(sent.attribute, attribute, traits.trueColour);
+    sent.attribute = attribute;
     sgrSent = true;
 }
 
@@ -469,18 +575,18 @@ void AnsiDisplay::appendGlyphs(int row, int column, std::string_view bytes) {
         moveTo(row, at);
         appendGlyph(pending, code, traits.utf8);
         if (traits.utf8 && !isPlainAscii(code) && code != 0) {
-            terminalCursor.reset();
+            sent.cursor.reset();
         } else if (at < real.columns) {
-            terminalCursor = CellPosition{row, at + 1};
+            sent.cursor = CellPosition{row, at + 1};
         } else {
-            terminalCursor.reset();  // autowrap off: where it rests on the last column varies
+            sent.cursor.reset();  // autowrap off: where it rests on the last column varies
         }
     }
 }
 
 void AnsiDisplay::blankRows(int top, int bottom, std::uint8_t attribute) {
     if (top > bottom) return;
-    if (traits.backgroundColourErase) {
+    if (traits.capabilities.backgroundColourErase) {
         useAttribute(attribute);
         if (bottom == visibleRows()) {
             moveTo(top, 1);
@@ -533,17 +639,20 @@ void AnsiDisplay::fillCells(int top, int bottom, std::uint8_t attribute) {
 }
 
 void AnsiDisplay::setShape(Shape shape) {
-    if (traits.shapes == CursorShapeControl::none || shape == sentShape) return;
-    if (traits.shapes == CursorShapeControl::linuxVt) {
-        pending += shape == Shape::underline ? "\x1b[?2c"
-                   : shape == Shape::block   ? "\x1b[?4c"
-                                             : "\x1b[?0c";
+    const CursorShapeControl control = traits.capabilities.shapes;
+    if (control == CursorShapeControl::none || shape == sent.shape) return;
+    if (shape == Shape::terminalDefault) {
+        pending += defaultShapeBytes();
+    } else if (control == CursorShapeControl::linuxVt) {
+        pending += shape == Shape::underline ? "\x1b[?2c" : "\x1b[?4c";
     } else {
-        pending += shape == Shape::underline ? "\x1b[3 q"
-                   : shape == Shape::block   ? "\x1b[1 q"
-                                             : "\x1b[0 q";
+        pending += shape == Shape::underline ? "\x1b[3 q" : "\x1b[1 q";
     }
-    sentShape = shape;
+    sent.shape = shape;
+}
+
+CellPosition AnsiDisplay::clipped(CellPosition at) const {
+    return {std::clamp(at.row, 1, visibleRows()), std::clamp(at.column, 1, visibleColumns())};
 }
 
 int AnsiDisplay::visibleColumns() const {

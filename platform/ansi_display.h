@@ -40,6 +40,16 @@ public:
     virtual void keepRestoreBytes(std::string_view bytes) = 0;
 };
 
+// The modes the terminal reported at start (DECRQM, DECRQSS); empty where it did not answer.
+struct FoundModes {
+    std::optional<bool> autowrap;       // DECAWM, ?7
+    std::optional<bool> cursorKeys;     // DECCKM, ?1: application cursor keys
+    std::optional<bool> keypad;         // DECNKM, ?66: application keypad
+    std::optional<bool> cursorVisible;  // DECTCEM, ?25
+    std::optional<int> cursorStyle;     // the Ps of DECSCUSR, 0..6: shape and blink
+    friend bool operator==(const FoundModes&, const FoundModes&) = default;
+};
+
 // Reads the answer to a cursor-position query that went out together with a device-attributes
 // query, keeping every key typed meanwhile as type-ahead.
 class CursorReporter {
@@ -49,7 +59,16 @@ public:
     virtual void prepareForReport() = 0;
     // The position in the report, or empty when the device attributes (or the timeout) came first.
     virtual std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) = 0;
+    // The mode reports that came before the device attributes in the last awaitCursorReport;
+    // none where the reporter reads no such reports.
+    virtual FoundModes modesFound() { return {}; }
 };
+
+// The SGR sequence that takes the terminal's colours from attribute `from` to `to`: only the
+// parts that differ, or, when from is empty (not known), a reset followed by all of them. Empty
+// when nothing differs. Colours 8 to 15 are the bright SGR 90-97; with trueColour the standard
+// palette's values as 38;2 and 48;2.
+std::string sgrChange(std::optional<std::uint8_t> from, std::uint8_t to, bool trueColour);
 
 class AnsiDisplay final : public Display {
 public:
@@ -65,13 +84,14 @@ public:
     void bell() override;
     void loadPalette() override;
     void prepareDirectOutput(int row, int column) override;
+    // The bytes are kept in the copy of the cells as the terminal shows them (in the colours in
+    // force, CR, LF without the scroll region, wrapping at the terminal's right edge), so that a
+    // redraw shows them too.
+    void keepDirectOutput(std::string_view bytes) override;
+    // Also draws the whole screen again, fitted to the terminal, when its size changed since the
+    // last flush.
     void flush() override;
 
-    // Bytes that went straight to the terminal after prepareDirectOutput, kept in the copy of the
-    // cells as the terminal shows them (in the colours in force, CR, LF with the scroll region, no
-    // wrap), so that a redraw shows them too. Ignored until a prepareDirectOutput and after any
-    // drawing since.
-    void keepDirectOutput(std::string_view bytes);
     // Draws the whole screen again from the copy of the cells, with the modes and the cursor, as
     // after the terminal was reset (a stop and continue); flushes. Before anything was drawn only
     // the modes are sent again.
@@ -89,11 +109,36 @@ private:
         std::uint8_t code = ' ';
         std::uint8_t attribute = 7;
     };
-    enum class Shape : std::uint8_t { terminalDefault, underline, block };
+    enum class Shape : std::uint8_t { terminalDefault, underline, block, unknown };
+
+    // What the terminal has been sent (or will have been, once pending is flushed). After the
+    // terminal was put back as it was found (a stop and continue) none of it holds: a redraw
+    // starts again from Sent{}.
+    struct Sent {
+        bool modes = false;          // autowrap off, keypad transmit on
+        bool wrapsStraight = false;  // autowrap on again for the bytes written straight
+        bool region = false;         // scroll region over the text window
+        bool regionValid = false;    // still in force: a resize resets it
+        int regionTop = 0;  // the region as asked for; the terminal's rows may cut it short
+        int regionBottom = 0;
+        std::optional<std::uint8_t> attribute;
+        std::optional<CellPosition> cursor;  // where the terminal cursor stands, if known
+        bool cursorHidden = false;
+        Shape shape = Shape::terminalDefault;
+    };
+
+    // The bytes written straight since the last prepareDirectOutput.
+    struct Direct {
+        CellPosition at;           // where they go on
+        bool wrapPending = false;  // they filled the terminal's last column of a row
+    };
 
     void beginDrawing();
     void sendModes();
     void checkResize();
+    void drawAll();
+    void startDirect(CellPosition at);
+    void wrapStraight();
     void setRegion(int top, int bottom);
     void moveTo(int row, int column);
     void useAttribute(std::uint8_t attribute);
@@ -103,6 +148,9 @@ private:
     void storeCells(int row, int column, std::string_view bytes, std::uint8_t attribute);
     void fillCells(int top, int bottom, std::uint8_t attribute);
     void setShape(Shape shape);
+    void showAt(CellPosition at);
+    std::string defaultShapeBytes() const;
+    CellPosition clipped(CellPosition at) const;
     int visibleColumns() const;
     int visibleRows() const;
     Cell& cellAt(int row, int column);
@@ -119,29 +167,22 @@ private:
     CellSize real{80, 25};
     std::vector<Cell> cells;
 
-    // What the terminal has been sent (or will have been, once pending is flushed).
-    bool modesSent = false;    // autowrap off, keypad transmit on
-    bool regionSet = false;    // scroll region over the text window
-    bool regionValid = false;  // still in force: a resize resets it
-    int regionTop = 0;         // the region as asked for; the terminal's rows may cut it short
-    int regionBottom = 0;
-    bool sgrSent = false;  // some colour was set
-    std::optional<std::uint8_t> sentAttribute;
-    std::optional<CellPosition> terminalCursor;  // where the terminal cursor stands, if known
-    bool cursorHidden = false;
+    Sent sent;
+    FoundModes found;
+    bool sgrSent = false;           // some colour was set: the end resets them
     bool cursorHiddenSent = false;  // the terminal was told to hide the cursor at least once
-    Shape sentShape = Shape::terminalDefault;
-    std::optional<CellPosition> shownAt;  // where the visible cursor belongs
+    bool resized = false;           // the terminal's size changed since the last full drawing
+    bool drawn = false;             // something of the screen was sent
+
+    // Where the visible cursor belongs, in the model's cells; shown clipped to the terminal.
+    std::optional<CellPosition> shownAt;
     CursorShape shownShape = startShape;
     std::optional<CellPosition> finalCursor;  // where the cursor goes when the run ends
-    std::optional<CellPosition> directAt;     // where bytes written straight go on
+    std::optional<Direct> direct;             // while bytes written straight go on
     // Where the bytes written straight left the terminal cursor, while no text was drawn since:
     // the cursor is shown there, since the screen model's cursor follows neither their wraps nor
     // a scroll of the whole terminal at its last row.
     std::optional<CellPosition> directEnd;
-    bool directWrapPending = false;  // they filled the terminal's last column of a row
-    bool wrapsStraight = false;      // autowrap is on for them
-    bool drawn = false;              // something of the screen was sent
 };
 
 }  // namespace platform

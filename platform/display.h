@@ -43,8 +43,13 @@ public:
     // Makes colour numbers 0..15 show the standard palette, where the display can.
     virtual void loadPalette() = 0;
     // Before bytes go straight to standard output while it is this display: sends what is
-    // gathered and puts the terminal cursor at row, column, so that the bytes appear there.
+    // gathered and puts the terminal cursor at row, column, so that the bytes appear there. While
+    // nothing was drawn since the last bytes written straight, they go on where those left the
+    // cursor instead, and row and column are not used.
     virtual void prepareDirectOutput(int row, int column) = 0;
+    // After those bytes were written: the display follows them (where they left the cursor, what
+    // they show). Until something is drawn again, showCursor shows the cursor where they left it.
+    virtual void keepDirectOutput(std::string_view bytes) = 0;
     // Sends what the calls above gathered; the only call that reaches a terminal.
     virtual void flush() = 0;
 };

@@ -13,6 +13,10 @@ public:
     // Whether standard input / output is the console (the controlling terminal). Asked once.
     virtual bool inputIsConsole() = 0;
     virtual bool outputIsConsole() = 0;
+    // Whether the console is a terminal without a screen to draw on (a dumb terminal): it then
+    // shows the text of standard output as it is written, and each line typed there is edited
+    // and echoed by the terminal itself and read as the bytes of standard input. Asked once.
+    virtual bool consoleIsLineTerminal() { return false; }
     // Writes bytes to standard output at once, untranslated; a failed write is ignored.
     virtual void writeOutput(std::string_view bytes) = 0;
     // The next byte of standard input, or -1 at its end.

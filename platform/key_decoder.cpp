@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/key_sequences.h"
@@ -67,6 +68,10 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<TerminalInput>& out) {
         case State::utf8:
             utf8(byte, out);
             break;
+        case State::dcs:
+        case State::dcsEscape:
+            deviceControl(byte, out);
+            break;
     }
 }
 
@@ -94,6 +99,8 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<TerminalInput>& out) {
         emitKey(KeyPress::typed(pc::backspaceCharacter), out);
     } else if (byte < 0x80) {
         emitKey(KeyPress::typed(byte), out);  // controls (8 included) and printable ASCII
+    } else if (!utf8On) {
+        emitKey(KeyPress::typed(byte), out);
     } else {
         startUtf8(byte, false);
     }
@@ -106,6 +113,10 @@ void KeyDecoder::escape(std::uint8_t byte, std::vector<TerminalInput>& out) {
         startSequence(State::csi);
     } else if (byte == 'O') {
         startSequence(State::ss3);
+    } else if (byte == 'P' && reportsExpected) {
+        state = State::dcs;
+        dcsLength = 0;
+        dcsOverflow = false;
     } else if (byte >= ' ' && byte <= '~') {
         state = State::ground;
         emitKey(altKey(byte), out);
@@ -122,6 +133,8 @@ void KeyDecoder::escape(std::uint8_t byte, std::vector<TerminalInput>& out) {
         emitKey(KeyPress::typed(pc::escCharacter), out);
         state = State::ground;
         ground(byte, out);
+    } else if (!utf8On) {
+        state = State::ground;
     } else {
         startUtf8(byte, true);
     }
@@ -134,6 +147,7 @@ void KeyDecoder::startSequence(State sequence) {
     privateMarker = 0;
     lastWasDigit = false;
     hasIntermediate = false;
+    intermediate = 0;
     malformed = false;
     started = false;
 }
@@ -178,6 +192,7 @@ void KeyDecoder::controlSequence(std::uint8_t byte, std::vector<TerminalInput>& 
     }
     if (isIntermediate(byte)) {
         hasIntermediate = true;
+        intermediate = static_cast<char>(byte);
         lastWasDigit = false;
         return;
     }
@@ -213,6 +228,15 @@ void KeyDecoder::finishCsi(char final, std::vector<TerminalInput>& out) {
             out.push_back(answer);
             return;
         }
+    }
+    if (reportsExpected && privateMarker == '?' && intermediate == '$' && final == 'y' &&
+        !malformed && parameterCount == 2) {
+        TerminalInput report;
+        report.kind = TerminalInput::Kind::modeReport;
+        report.mode = parameters[0];
+        report.value = parameters[1];
+        out.push_back(report);
+        return;
     }
     if (privateMarker != 0 || hasIntermediate || malformed || parameterCount > 2) return;
     std::uint8_t modifiers = 0;
@@ -250,6 +274,55 @@ void KeyDecoder::linuxFunction(std::uint8_t byte, std::vector<TerminalInput>& ou
             findKeySequence(Introducer::linuxFunction, 0, final, linuxKeypadOn)) {
         emitKey(row->key, out);
     }
+}
+
+// A device control string ends with ST (ESC \\ or the 8-bit 0x9C); a CAN or SUB byte cancels it.
+void KeyDecoder::deviceControl(std::uint8_t byte, std::vector<TerminalInput>& out) {
+    if (state == State::dcsEscape) {
+        if (byte == '\\') {
+            state = State::ground;
+            finishDcs(out);
+            return;
+        }
+        // Any other escape ends the string unfinished and starts afresh.
+        state = State::escape;
+        escape(byte, out);
+        return;
+    }
+    if (byte == esc) {
+        state = State::dcsEscape;
+    } else if (byte == 0x9C) {
+        state = State::ground;
+        finishDcs(out);
+    } else if (byte == 0x18 || byte == 0x1A) {
+        state = State::ground;
+    } else if (dcsLength < maxDcs) {
+        dcsBytes[dcsLength++] = static_cast<char>(byte);
+    } else {
+        dcsOverflow = true;
+    }
+}
+
+// DECRPSS: a digit (1 valid, 0 not; some terminals swap them, so the text decides), "$r", then
+// the setting as a control sequence would carry it: the cursor style's is "Ps SP q".
+void KeyDecoder::finishDcs(std::vector<TerminalInput>& out) {
+    if (dcsOverflow) return;
+    const std::string_view text(dcsBytes, dcsLength);
+    if (text.size() < 6 || (text[0] != '0' && text[0] != '1') || text.substr(1, 2) != "$r" ||
+        text.substr(text.size() - 2) != " q") {
+        return;
+    }
+    const std::string_view digits = text.substr(3, text.size() - 5);
+    if (digits.empty() || digits.size() > 2) return;
+    int style = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return;
+        style = style * 10 + (c - '0');
+    }
+    TerminalInput report;
+    report.kind = TerminalInput::Kind::styleReport;
+    report.style = style;
+    out.push_back(report);
 }
 
 void KeyDecoder::startUtf8(std::uint8_t lead, bool drop) {

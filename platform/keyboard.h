@@ -25,6 +25,9 @@ public:
     virtual KeyPress readKey() = 0;
     // Whether a press is waiting, without waiting and without taking it.
     virtual bool keyWaiting() = 0;
+    // Waits until any key is pressed, also one that readKey does not report (a byte that is no
+    // key of the PC keyboard), and takes it: the end prompt takes any key.
+    virtual void waitForAnyKey() { readKey(); }
     // Drops every press not yet taken, and whatever the terminal holds unread.
     virtual void discardPending() = 0;
 };

@@ -18,6 +18,7 @@ public:
     void bell() override {}
     void loadPalette() override {}
     void prepareDirectOutput(int, int) override {}
+    void keepDirectOutput(std::string_view) override {}
     void flush() override {}
 };
 

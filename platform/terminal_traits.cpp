@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 
 namespace platform {
 namespace {
@@ -20,6 +19,29 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+TerminalCapabilities TerminalCapabilities::builtIn(const char* term) {
+    const std::string_view name = term ? term : "";
+    TerminalCapabilities caps;
+    caps.cursorAddressing = name != "dumb";
+    // These erase with the default background, whatever colour is set; so does an unknown one.
+    caps.backgroundColourErase =
+        !(name.empty() || name == "dumb" || startsWith(name, "screen") ||
+          startsWith(name, "tmux") || name.find("kitty") != std::string_view::npos);
+    if (name == "linux") {
+        caps.shapes = CursorShapeControl::linuxVt;
+        caps.shapeReset = "\x1b[?0c";
+    } else {
+        for (std::string_view family : {"xterm", "vte", "kitty", "alacritty", "foot", "wezterm",
+                                        "tmux", "ms-terminal", "st-"}) {
+            if (startsWith(name, family) || name == "st")
+                caps.shapes = CursorShapeControl::decscusr;
+        }
+        // Without an entry the terminal's own default is not known: 0 asks for it.
+        if (caps.shapes == CursorShapeControl::decscusr) caps.shapeReset = "\x1b[0 q";
+    }
+    return caps;
+}
+
 TerminalTraits TerminalTraits::fromEnvironment(const char* term, const char* colorTerm,
                                                bool localeIsUtf8) {
     const std::string_view name = term ? term : "";
@@ -28,19 +50,8 @@ TerminalTraits TerminalTraits::fromEnvironment(const char* term, const char* col
     traits.utf8 = localeIsUtf8;
     traits.trueColour =
         equalsIgnoringCase(colours, "truecolor") || equalsIgnoringCase(colours, "24bit");
-    // These erase with the default background, whatever colour is set; so does an unknown one.
-    traits.backgroundColourErase =
-        !(name.empty() || name == "dumb" || startsWith(name, "screen") ||
-          startsWith(name, "tmux") || name.find("kitty") != std::string_view::npos);
-    if (name == "linux") {
-        traits.shapes = CursorShapeControl::linuxVt;
-        traits.linuxConsole = true;
-    } else {
-        for (std::string_view family :
-             {"xterm", "vte", "kitty", "alacritty", "foot", "wezterm", "tmux", "ms-terminal"}) {
-            if (startsWith(name, family)) traits.shapes = CursorShapeControl::decscusr;
-        }
-    }
+    traits.linuxConsole = name == "linux";
+    traits.capabilities = TerminalCapabilities::builtIn(term);
     return traits;
 }
 

@@ -67,7 +67,7 @@ void keyPrompt(console::Console& console) {
     console.writeStraight(messageText(hitAnyKeyMessage));
     console.pause(keyPromptPauseMs);
     console.discardKeys();
-    console.readKeyNoEcho();
+    console.waitForAnyKey();
     console.discardKeys();
     console.writeStraight("\r\n");
 }

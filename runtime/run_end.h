@@ -42,9 +42,9 @@ int endOfRun(const ProgramEnd& end, console::Console& console, platform::Display
              platform::Host& host, RunState& run);
 
 // "Hit any key to return to system" on a line of its own: CR LF, the text, a short pause, the
-// keys typed meanwhile discarded, one whole key read without echo (any key, Ctrl-C included),
-// whatever else the terminal holds discarded so that no rest of the key reaches the shell,
-// CR LF.
+// keys typed meanwhile discarded, any key read without echo and with the cursor hidden (Ctrl-C
+// and a byte that is no key included), whatever else the terminal holds discarded so that no rest
+// of the key reaches the shell, CR LF.
 void keyPrompt(console::Console& console);
 
 }  // namespace runtime

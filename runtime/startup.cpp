@@ -77,6 +77,8 @@ int startProgram(const Platform& platform) {
             if (!console.openConsole()) failStartup(ErrorCode::consoleInitFailure);
             run.outputRedirected = !platform.host.outputIsConsole();
             run.inputRedirected = !platform.host.inputIsConsole();
+            console.setRedirection(
+                {run.inputRedirected, run.outputRedirected, platform.host.consoleIsLineTerminal()});
             if (seam.module) {
                 seam.module(console, run, *arithmetic);
                 run.endProgram();

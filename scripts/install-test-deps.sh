@@ -3,7 +3,8 @@
 # one line to run.
 set -euo pipefail
 packages=(cmake g++ libgtest-dev libbenchmark-dev libvterm-dev libfast-float-dev
-          g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file)
+          g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file tmux
+          libncurses-dev)
 packages+=(lintian)  # the Debian package's check
 packages+=(emscripten chromium nodejs)  # the web page and its tests
 # npm comes with some builds of nodejs; Debian's own is a package of its own.

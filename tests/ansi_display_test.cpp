@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
         askedTimeout = timeout;
         return answer;
     }
+    platform::FoundModes modes;
+    platform::FoundModes modesFound() override { return modes; }
 };
 
 // The text between the control sequences: CSI sequences and two-byte ESC ones dropped.
@@ -113,6 +116,31 @@ TEST(AnsiDisplayTest, sixteenColoursMapToAnsiOnAnExplicitBlack) {
         Screen s({80, 25});
         s.display.putRun(1, 1, "A", c.attribute);
         EXPECT_EQ(s.drawn(), runModes + "\x1b[1;1H" + c.sgr + "A") << int(c.attribute);
+    }
+}
+
+TEST(AnsiDisplayTest, sgrChangeSendsOnlyWhatDiffers) {
+    struct Case {
+        std::optional<std::uint8_t> from;
+        std::uint8_t to;
+        bool trueColour;
+        const char* sgr;
+    };
+    const Case cases[] = {
+        {std::nullopt, 7, false, "\x1b[0;37;40m"},
+        {std::nullopt, 0x9E, false, "\x1b[0;93;44;5m"},
+        {7, 7, false, ""},
+        {7, 14, false, "\x1b[93m"},
+        {14, 0x1E, false, "\x1b[44m"},
+        {7, 0x87, false, "\x1b[5m"},
+        {0x87, 0x17, false, "\x1b[44;25m"},
+        {0x87, 0x78, false, "\x1b[90;47;25m"},
+        {7, 0x0F, true, "\x1b[38;2;255;255;255m"},
+        {std::nullopt, 0x10, true, "\x1b[0;38;2;0;0;0;48;2;0;0;170m"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::sgrChange(c.from, c.to, c.trueColour), c.sgr)
+            << (c.from ? int(*c.from) : -1) << " to " << int(c.to);
     }
 }
 
@@ -191,19 +219,50 @@ TEST(AnsiDisplayTest, scrolledInRowWrittenAsSpacesWithoutBackgroundErase) {
     EXPECT_EQ(s.drawn(), runModes + "\x1b[1;4r\x1b[4;1H\x1b[0;93;40m\n" + std::string(40, ' '));
 }
 
-TEST(AnsiDisplayTest, regionSentAgainAfterAResize) {
+TEST(AnsiDisplayTest, resizeDrawsEverythingAgainFittedToTheTerminal) {
     Screen s({40, 5});
+    s.display.putRun(1, 1, "top", 14);
     s.display.scrollUp(1, 4, 7);
-    s.drawn();
-    s.link.resizePending = true;
-    s.link.terminalSize = CellSize{40, 6};
-    s.display.scrollUp(1, 4, 7);
-    EXPECT_EQ(s.drawn(), "\x1b[1;4r\x1b[4;1H\n");
-    // A resize noticed at a flush puts the region back and the visible cursor where it was.
+    s.display.putRun(5, 1, "keys", 7);
     s.display.showCursor(2, 3, platform::underlineCursor);
     s.drawn();
+    // Smaller: the rows and columns that fit, the region cut short, the cursor where it belongs.
     s.link.resizePending = true;
-    EXPECT_EQ(s.drawn(), "\x1b[1;4r\x1b[2;3H");
+    s.link.terminalSize = CellSize{30, 3};
+    const std::string blank30(30, ' ');
+    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;3r" + blank30 + "\x1b[2;1H" + blank30 + "\x1b[3;1H" +
+                             blank30 + "\x1b[2;3H\x1b[?25h");
+    // Back to a larger size: everything shows again, the rest of the terminal erased.
+    s.link.resizePending = true;
+    s.link.terminalSize = CellSize{50, 6};
+    const std::string blank40(40, ' ');
+    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;4r" + blank40 + "\x1b[K\x1b[2;1H" + blank40 +
+                             "\x1b[K\x1b[3;1H" + blank40 + "\x1b[K\x1b[4;1H" + blank40 +
+                             "\x1b[K\x1b[5;1Hkeys" + std::string(36, ' ') +
+                             "\x1b[K\x1b[6;1H\x1b[J\x1b[2;3H\x1b[?25h");
+}
+
+TEST(AnsiDisplayTest, manyResizesBeforeAFlushDrawOnceAndDownToOneCell) {
+    Screen s({80, 25});
+    s.display.putRun(10, 20, "text", 14);
+    s.display.scrollUp(1, 24, 7);
+    s.display.showCursor(24, 81, platform::underlineCursor);
+    s.drawn();
+    for (const CellSize size : {CellSize{1, 1}, CellSize{2, 1}, CellSize{1, 3}, CellSize{1, 1}}) {
+        s.link.resizePending = true;
+        s.link.terminalSize = size;
+        s.display.scrollUp(1, 24, 7);
+        s.display.putRun(24, 1, "y", 14);
+        const std::string out = s.drawn();
+        EXPECT_EQ(out.find("\x1b[1;1r"), std::string::npos);  // no region of one row
+        EXPECT_LE(out.size(), 120u) << size.columns << "x" << size.rows;
+    }
+    s.link.terminalSize = CellSize{80, 25};
+    s.link.resizePending = true;
+    const std::string out = s.drawn();
+    EXPECT_EQ(std::count(out.begin(), out.end(), 'y'), 4);  // one row each, drawn once
+    EXPECT_NE(out.find("text"), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 14), "\x1b[24;80H\x1b[?25h");
 }
 
 TEST(AnsiDisplayTest, cellsBeyondTheTerminalAreClipped) {
@@ -216,9 +275,9 @@ TEST(AnsiDisplayTest, cellsBeyondTheTerminalAreClipped) {
     // the row below the terminal's last one in from the copy of the cells.
     Screen low({80, 25});
     low.display.putRun(21, 1, "row21", 7);
-    low.drawn();
-    low.link.resizePending = true;
     low.link.terminalSize = CellSize{80, 20};
+    low.link.resizePending = true;
+    low.drawn();
     low.display.putRun(22, 1, "never", 7);
     low.display.scrollUp(1, 24, 7);
     EXPECT_EQ(low.drawn(), "\x1b[1;20r\x1b[20;1H\nrow21" + std::string(75, ' '));
@@ -336,7 +395,9 @@ TEST(AnsiDisplayTest, queryTakesSizeAndPositionAndDrawsNothing) {
         EXPECT_EQ(state->cursorRow, std::min(7, c.rows));
         EXPECT_EQ(state->cursorColumn, 12);
         EXPECT_EQ(state->cursorShape, AnsiDisplay::startShape);
-        EXPECT_EQ(link.all(), runModes + "\x1b[6n\x1b[c");
+        // The modes and the cursor style as found are asked before the run changes them.
+        EXPECT_EQ(link.all(), "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p\x1bP$q q\x1b\\" + runModes +
+                                  "\x1b[6n\x1b[c");
         EXPECT_EQ(reporter.askedTimeout, AnsiDisplay::reportTimeout);
         EXPECT_TRUE(reporter.prepared);
     }
@@ -366,8 +427,9 @@ TEST(AnsiDisplayTest, reportedPositionSavesTheFirstPlacement) {
     link.fresh();
     display.prepareDirectOutput(4, 9);
     EXPECT_EQ(link.fresh(), "\x1b[?7h");  // autowrap for the bytes written straight
+    // A series goes on where the bytes written straight left the cursor.
     display.prepareDirectOutput(5, 1);
-    EXPECT_EQ(link.fresh(), "\x1b[5;1H");
+    EXPECT_EQ(link.fresh(), "");
 }
 
 TEST(AnsiDisplayTest, everythingGoesOutInOneWritePerFlush) {
@@ -396,6 +458,22 @@ TEST(AnsiDisplayTest, directOutputFlushesAndPlacesTheCursor) {
     EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[3;10Hx");
 }
 
+TEST(AnsiDisplayTest, bytesWrittenStraightGoOnWhereTheyEndedAfterAResize) {
+    Screen s({80, 25});
+    s.display.putRun(3, 1, "12", 14);
+    s.display.prepareDirectOutput(3, 3);
+    s.display.keepDirectOutput("*Break*\r\nHit");
+    s.link.fresh();
+    // The end prompt waits with the cursor hidden; the window is resized meanwhile.
+    s.link.resizePending = true;
+    s.display.prepareDirectOutput(4, 1);
+    const std::string out = s.link.fresh();
+    EXPECT_NE(out.find("\x1b[3;1H\x1b[93m12*Break*"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[4;1H\x1b[93mHit"), std::string::npos);
+    // Behind them, with autowrap on for them again.
+    EXPECT_EQ(out.substr(out.size() - 11), "\x1b[4;4H\x1b[?7h");
+}
+
 TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
     Screen s({80, 25});
     EXPECT_EQ(s.display.restoreBytes(), "");
@@ -404,7 +482,7 @@ TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
     s.display.showCursor(12, 7, platform::lowerHalfCursor);
     s.display.flush();
     // A cursor in the middle of a row goes on to the start of the next one.
-    const std::string expected = "\x1b[0m\x1b[12;7H\r\n\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h";
+    const std::string expected = "\x1b[0m\x1b[12;7H\r\n\x1b[?7h\x1b[?1l\x1b>\x1b[?25h\x1b[0 q";
     EXPECT_EQ(s.display.restoreBytes(), expected);
     EXPECT_EQ(s.link.kept, expected);
     s.display.showCursor(12, 7, AnsiDisplay::startShape);
@@ -415,6 +493,72 @@ TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
     s.display.showCursor(12, 1, AnsiDisplay::startShape);
     s.display.flush();
     EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[r\x1b[12;1H\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
+}
+
+// The end puts back the modes the terminal reported at start; where it did not answer, the
+// terminal's own reset strings.
+TEST(AnsiDisplayTest, restorePutsBackTheModesFoundOrTheResetStrings) {
+    TerminalTraits xtermEntry = xtermTraits();
+    xtermEntry.capabilities.cursorNormal = "\x1b[?12l\x1b[?25h";
+    xtermEntry.capabilities.shapeReset = "\x1b[2 q";
+    TerminalTraits keypadOnly = xtermTraits();
+    keypadOnly.capabilities.keypadOff = "\x1b>";
+    keypadOnly.capabilities.shapes = CursorShapeControl::none;
+    struct Case {
+        const char* name;
+        TerminalTraits traits;
+        platform::FoundModes found;
+        const char* modes;  // the end's bytes after the cursor's placement
+    };
+    const Case cases[] = {
+        {"nothing answered", xtermEntry, {}, "\x1b[?7h\x1b[?1l\x1b>\x1b[?12l\x1b[?25h\x1b[2 q"},
+        {"all answered",
+         xtermEntry,
+         {false, true, true, true, 6},
+         "\x1b[?7l\x1b[?1h\x1b=\x1b[?25h\x1b[6 q"},
+        {"cursor hidden at start",
+         xtermEntry,
+         {true, false, false, false, 1},
+         "\x1b[?7h\x1b[?1l\x1b>\x1b[?25l\x1b[1 q"},
+        {"keypad not answered",
+         xtermEntry,
+         {true, true, std::nullopt, std::nullopt, std::nullopt},
+         "\x1b[?7h\x1b[?1l\x1b>\x1b[?1h\x1b[?12l\x1b[?25h\x1b[2 q"},
+        {"no shapes, keypad alone", keypadOnly, {}, "\x1b[?7h\x1b>\x1b[?25h"},
+    };
+    for (const Case& c : cases) {
+        RecordingLink link;
+        FixedReporter reporter;
+        reporter.answer = CellPosition{1, 1};
+        reporter.modes = c.found;
+        AnsiDisplay display(link, c.traits, &reporter);
+        display.query();
+        display.hideCursor();
+        display.putRun(1, 1, "x", 7);
+        display.showCursor(2, 1, platform::underlineCursor);
+        display.flush();
+        EXPECT_EQ(link.kept, std::string("\x1b[0m\x1b[2;1H") + c.modes) << c.name;
+    }
+}
+
+TEST(AnsiDisplayTest, theModesAreAskedOnlyWhereTheCursorStyleIsDecscusr) {
+    struct Case {
+        const char* term;
+        const char* questions;
+    };
+    const Case cases[] = {
+        {"linux", ""},
+        {"screen", ""},
+        {"xterm", "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p\x1bP$q q\x1b\\"},
+    };
+    for (const Case& c : cases) {
+        RecordingLink link;
+        FixedReporter reporter;
+        AnsiDisplay display(link, TerminalTraits::fromEnvironment(c.term, nullptr, true),
+                            &reporter);
+        display.query();
+        EXPECT_EQ(link.all(), c.questions + runModes + "\x1b[6n\x1b[c") << c.term;
+    }
 }
 
 TEST(AnsiDisplayTest, bytesWrittenStraightFindTheWholeScreenScrolling) {
@@ -471,6 +615,8 @@ TEST(AnsiDisplayTest, traitsComeFromTermColortermAndLocale) {
         {"linux", "", false, true, CursorShapeControl::linuxVt},
         {"foot", nullptr, false, true, CursorShapeControl::decscusr},
         {"rxvt-unicode", "256", false, true, CursorShapeControl::none},
+        {"st-256color", nullptr, false, true, CursorShapeControl::decscusr},
+        {"stterm", nullptr, false, true, CursorShapeControl::none},
         {nullptr, nullptr, false, false, CursorShapeControl::none},
         {"dumb", nullptr, false, false, CursorShapeControl::none},
     };
@@ -478,10 +624,12 @@ TEST(AnsiDisplayTest, traitsComeFromTermColortermAndLocale) {
         const auto traits = TerminalTraits::fromEnvironment(c.term, c.colorTerm, true);
         const char* name = c.term ? c.term : "(unset)";
         EXPECT_EQ(traits.trueColour, c.trueColour) << name;
-        EXPECT_EQ(traits.backgroundColourErase, c.erase) << name;
-        EXPECT_EQ(traits.shapes, c.shapes) << name;
+        EXPECT_EQ(traits.capabilities.backgroundColourErase, c.erase) << name;
+        EXPECT_EQ(traits.capabilities.shapes, c.shapes) << name;
         EXPECT_TRUE(traits.utf8);
         EXPECT_EQ(traits.linuxConsole, c.shapes == CursorShapeControl::linuxVt) << name;
+        EXPECT_EQ(traits.capabilities.cursorAddressing, !c.term || c.term != std::string("dumb"))
+            << name;
     }
 }
 

@@ -110,13 +110,9 @@ TEST(Console, writeStraightFollowsLineEnds) {
     EXPECT_EQ(rig.keyboard.discards, 1);
 
     rig.keyboard.type("k");
-    rig.keyboard.onRead = [&] {
-        EXPECT_TRUE(rig.display.cursorVisible);
-        EXPECT_EQ(rig.display.cursorRow, 2);
-        EXPECT_EQ(rig.display.cursorColumn, 32);  // behind the prompt
-        EXPECT_EQ(rig.display.cursorShape, 0x0B0C);
-    };
-    EXPECT_EQ(rig.console.readKeyNoEcho(), platform::KeyPress::typed('k'));
+    rig.keyboard.onRead = [&] { EXPECT_FALSE(rig.display.cursorVisible); };
+    rig.console.waitForAnyKey();
+    EXPECT_FALSE(rig.keyboard.keyWaiting());
     rig.console.writeStraight("\r\n");
     EXPECT_EQ(rig.host.output, "*Break*\r\nHit any key to return to system\r\n");
     // Only the first of the series places the terminal cursor.
@@ -140,7 +136,7 @@ TEST(Console, lineEndsAtTheBottomStayOnTheWindowsLastRow) {
 TEST(Console, redirectedOutputPlacesNoTerminalCursor) {
     Rig rig;
     rig.console.openConsole();
-    rig.run.outputRedirected = true;
+    rig.console.setRedirection({.output = true});
     rig.console.writeStraight("\r\nInput past end of file\r\n");
     EXPECT_TRUE(rig.display.directOutputs.empty());
     EXPECT_EQ(rig.host.output, "\r\nInput past end of file\r\n");

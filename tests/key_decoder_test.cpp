@@ -405,6 +405,35 @@ TEST(KeyDecoder, reportsAreRecognisedOnlyWhileExpected) {
     EXPECT_EQ(keysOf(out), (std::vector{ext(fn(3).ctrl), ext(fn(3).shift)}));
 }
 
+TEST(KeyDecoder, modeAndStyleReportsWhileExpected) {
+    KeyDecoder decoder;
+    decoder.expectReports(true);
+    std::vector<TerminalInput> out;
+    // Both ST forms, xterm's "1 $ r" and the "0 $ r" of the DEC manuals, and an invalid answer.
+    decoder.feed(bytesOf("\x1b[?7;1$y\x1b[?66;2$yk\x1bP1$r2 q\x1b\\\x1bP0$r5 q\x9c\x1bP0$r\x1b\\"
+                         "\x1b[?25;0$y\x1b[?62c"),
+                 out);
+    ASSERT_EQ(out.size(), 7U);
+    EXPECT_EQ(out[0].kind, TerminalInput::Kind::modeReport);
+    EXPECT_EQ(out[0].mode, 7);
+    EXPECT_EQ(out[0].value, 1);
+    EXPECT_EQ(out[1].mode, 66);
+    EXPECT_EQ(out[1].value, 2);
+    EXPECT_EQ(out[2].key, typed('k'));
+    EXPECT_EQ(out[3].kind, TerminalInput::Kind::styleReport);
+    EXPECT_EQ(out[3].style, 2);
+    EXPECT_EQ(out[4].style, 5);
+    EXPECT_EQ(out[5].kind, TerminalInput::Kind::modeReport);  // mode not known: value 0
+    EXPECT_EQ(out[5].value, 0);
+    EXPECT_EQ(out[6].kind, TerminalInput::Kind::deviceAttributes);
+
+    // Not expected: ESC P is Alt-P, and the mode report is swallowed.
+    out.clear();
+    decoder.expectReports(false);
+    decoder.feed(bytesOf("\x1b[?7;1$y\x1bPx"), out);
+    EXPECT_EQ(keysOf(out), (std::vector{platform::altKey('P'), typed('x')}));
+}
+
 TEST(KeyDecoder, hugeReportIsKeptInRange) {
     KeyDecoder decoder;
     decoder.expectReports(true);
@@ -417,6 +446,26 @@ TEST(KeyDecoder, hugeReportIsKeptInRange) {
 
 // ---------------------------------------------------------------------------------------------
 // UTF-8.
+
+// In a locale that is not UTF-8 each byte above 127 is the code of a typed character.
+TEST(KeyDecoder, bytesAboveAsciiAreTypedWithoutUtf8) {
+    struct Case {
+        std::string_view bytes;
+        std::vector<KeyPress> keys;
+    };
+    const Case cases[] = {
+        {"\xe9", {typed(0xe9)}},
+        {"\x80\xff", {typed(0x80), typed(0xff)}},
+        {"\xc3\xa9", {typed(0xc3), typed(0xa9)}},  // no longer one character
+        {"\x1b\xe9x", {typed('x')}},               // Alt with it: dropped
+        {"\x1b[2\xe9", {typed(0xe9)}},             // cuts a sequence short and stays
+    };
+    for (const Case& c : cases) {
+        KeyDecoder decoder;
+        decoder.utf8Input(false);
+        EXPECT_EQ(keysOf(decode(bytesOf(c.bytes), decoder)), c.keys) << show(bytesOf(c.bytes));
+    }
+}
 
 TEST(KeyDecoder, utf8CharactersBecomeTheirCodePageCodes) {
     struct Case {

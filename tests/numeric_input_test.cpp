@@ -215,6 +215,17 @@ TEST(InputNumber, redirectedInputAndOutput) {
     EXPECT_EQ(rig.host.output, "A: 15\r\nB: 0\r\nC: ");
 }
 
+// A line terminal has echoed each typed line and its line end itself: only the prompts and the
+// messages are written, and nothing reaches the screen.
+TEST(InputNumber, lineTerminalWritesNeitherTheTypedLineNorItsLineEnd) {
+    ConsoleRig rig(80, 25, {.lineTerminal = true});
+    rig.setInput("abc\n15\n0\n");
+    EXPECT_EQ(input(rig, "A: "), 15.0f);
+    EXPECT_EQ(input(rig, "B: "), 0.0f);
+    EXPECT_EQ(rig.host.output, "A: \r\nRedo from start\r\nA: B: ");
+    EXPECT_EQ(rig.display.putRuns, 0);
+}
+
 TEST(InputNumber, megabyteLineWithoutEndEndsInError62) {
     for (bool outputRedirected : {true, false}) {
         SCOPED_TRACE(outputRedirected);

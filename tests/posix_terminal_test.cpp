@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/posix/host.h"
+#include "platform/posix/terminfo.h"
 #include "pty_pair.h"
 
 namespace {
@@ -117,6 +118,61 @@ TEST_F(TerminalOnPty, sizeAndResize) {
     raise(SIGWINCH);
     EXPECT_TRUE(terminal->takeResize());
     EXPECT_FALSE(terminal->takeResize());
+}
+
+TEST_F(TerminalOnPty, resizeWakesThroughThePipeOnce) {
+    char byte;
+    EXPECT_LT(read(terminal->wakeFd(), &byte, 1), 0);  // nothing yet, and no wait
+    raise(SIGWINCH);
+    raise(SIGWINCH);
+    EXPECT_TRUE(terminal->resizePending());
+    EXPECT_EQ(read(terminal->wakeFd(), &byte, 1), 1);
+    terminal->drainWake();
+    EXPECT_LT(read(terminal->wakeFd(), &byte, 1), 0);
+    EXPECT_TRUE(terminal->takeResize());
+    EXPECT_FALSE(terminal->resizePending());
+}
+
+// The capabilities of a few entries of the system's terminfo database.
+TEST(TerminfoTest, entriesGiveTheirCapabilities) {
+    using platform::CursorShapeControl;
+    using platform::TerminalCapabilities;
+    if (!platform::terminfoCapabilities("xterm", TerminalCapabilities::builtIn("xterm"))) {
+        GTEST_SKIP() << "built without terminfo, or no xterm entry";
+    }
+    struct Case {
+        const char* term;
+        bool addressing;
+        bool erase;
+        CursorShapeControl shapes;
+        const char* shapeReset;
+        const char* cursorNormal;
+        const char* autowrapOff;
+    };
+    const Case cases[] = {
+        {"xterm", true, true, CursorShapeControl::decscusr, "\x1b[2 q", "\x1b[?12l\x1b[?25h",
+         "\x1b[?7l"},
+        {"tmux-256color", true, false, CursorShapeControl::decscusr, "\x1b[2 q",
+         "\x1b[34h\x1b[?25h", "\x1b[?7l"},  // no rmam in the entry: the built-in one
+        {"screen", true, false, CursorShapeControl::none, "", "\x1b[34h\x1b[?25h", "\x1b[?7l"},
+        {"linux", true, true, CursorShapeControl::linuxVt, "\x1b[?0c", "\x1b[?25h\x1b[?0c",
+         "\x1b[?7l"},
+        {"vt100", true, false, CursorShapeControl::none, "", "\x1b[?25h", "\x1b[?7l"},
+        {"dumb", false, false, CursorShapeControl::none, "", "\x1b[?25h", "\x1b[?7l"},
+    };
+    for (const Case& c : cases) {
+        const auto caps =
+            platform::terminfoCapabilities(c.term, TerminalCapabilities::builtIn(c.term));
+        ASSERT_TRUE(caps) << c.term;
+        EXPECT_EQ(caps->cursorAddressing, c.addressing) << c.term;
+        EXPECT_EQ(caps->backgroundColourErase, c.erase) << c.term;
+        EXPECT_EQ(caps->shapes, c.shapes) << c.term;
+        EXPECT_EQ(caps->shapeReset, c.shapeReset) << c.term;
+        EXPECT_EQ(caps->cursorNormal, c.cursorNormal) << c.term;
+        EXPECT_EQ(caps->autowrapOff, c.autowrapOff) << c.term;
+    }
+    EXPECT_FALSE(platform::terminfoCapabilities("no-such-terminal-here", {}));
+    EXPECT_FALSE(platform::terminfoCapabilities(nullptr, {}));
 }
 
 TEST_F(TerminalOnPty, onlyThisTerminalIsTheConsole) {

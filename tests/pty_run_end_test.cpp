@@ -131,7 +131,7 @@ TEST(PtyRunEnd, breakAfterTypedTextThenTheEndPromptWaitsForOneKey) {
     EXPECT_EQ(s->row(10), degreesRow + " 12*Break*");
     EXPECT_EQ(s->row(11), "Hit any key to return to system");
     EXPECT_EQ(s->cursor(), at(11, 32));
-    EXPECT_TRUE(s->cursorVisible());
+    EXPECT_FALSE(s->cursorVisible());
     s->type("\x1b[A");  // an arrow key is one key, all of its bytes taken
     EXPECT_EQ(s->exitCode(), 130);
     EXPECT_EQ(s->cursor(), at(12, 1));
@@ -390,43 +390,65 @@ TEST(PtyRunEnd, stopAndContinueWhileTypingGoesOnWithTheDialogue) {
     expectRedrawnThenTheRunGoesOn(*s, before);
 }
 
-// Started in the background (a process group that is not the terminal's foreground one), with
-// standard input and output the terminal or not: the run neither draws on the terminal, nor reads
-// or writes it, nor is stopped by it. Without its keys the input has ended at once.
-TEST(PtyRunEnd, runInTheBackgroundLeavesTheTerminalAlone) {
+// Started in the background (a process group that is not the terminal's foreground one) by a
+// shell of the test's own, which brings a stopped run to the foreground. A run with the terminal
+// as a stream stops before it touches the terminal and after the fg runs as usual; one with both
+// streams elsewhere, or one that cannot stop, leaves the terminal alone and runs to its end.
+TEST(PtyRunEnd, runInTheBackgroundStopsOrLeavesTheTerminalAlone) {
+    const std::string answers = "15\r0\r0\r\r";
     struct Case {
         const char* name;
-        std::optional<std::string> input;  // standard input from a file with these bytes
-        int status;
+        bool inputFromFile;
+        bool outputToFile;
+        bool ignoreTtin;
+        int stop;    // the signal that stopped it, 0 for none
+        int status;  // its exit status
+        bool drawn;  // the screen appeared on the terminal
     };
     const Case cases[] = {
-        {"standard input the terminal", std::nullopt, 1},
-        {"standard input from a file", "15\r0\r0\r\r", 0},
+        {"both streams elsewhere", true, true, false, 0, 0, false},
+        {"output the terminal", true, false, false, SIGTTOU, 0, true},
+        {"input the terminal, SIGTTIN ignored", false, false, true, 0, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Options options;
-        if (c.input) options.inputFile = fileWith("input", *c.input);
+        if (c.inputFromFile) options.inputFile = fileWith("input", answers);
+        if (c.outputToFile) options.outputFile = tempPath("output");
         auto s = Session::fork(
-            [] {
+            [&c] {
+                signal(SIGTTOU, SIG_IGN);  // a shell takes the terminal back from the background
                 const pid_t job = ::fork();
                 if (job == 0) {
                     setpgid(0, 0);
+                    signal(SIGTTOU, SIG_DFL);
+                    if (c.ignoreTtin) signal(SIGTTIN, SIG_IGN);
                     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
                     _exit(127);
                 }
                 setpgid(job, job);
                 int status = 0;
                 waitpid(job, &status, WUNTRACED);
+                int stop = 0;
                 if (WIFSTOPPED(status)) {
-                    kill(job, SIGKILL);
-                    return 100 + WSTOPSIG(status);
+                    stop = WSTOPSIG(status);
+                    tcsetpgrp(2, job);  // fg: standard error is the terminal in every case
+                    kill(job, SIGCONT);
+                    waitpid(job, &status, 0);
                 }
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+                return stop * 4 + (WIFEXITED(status) ? WEXITSTATUS(status) : 3);
             },
             options);
-        EXPECT_EQ(s->exitCode(), c.status);
-        EXPECT_EQ(s->output(), "");
+        EXPECT_EQ(s->exitCode(), c.stop * 4 + c.status);
+        EXPECT_EQ(s->screenText().find("CONVERSIONE") != std::string::npos, c.drawn);
+        if (!c.drawn && !c.ignoreTtin) {
+            EXPECT_EQ(s->output(), "");
+        }
+        if (c.ignoreTtin) {
+            EXPECT_EQ(s->output(),
+                      "geotime1: cannot wait for the terminal in the background (SIGTTIN is "
+                      "ignored or blocked); running on without it\r\n");
+        }
         EXPECT_TRUE(pty_harness::sameModes(s->modes(), s->modesAtStart()));
     }
 }
@@ -513,6 +535,55 @@ TEST(PtyRunEnd, vanishedTerminalEndsTheRunAtOnceAsAHangup) {
         ASSERT_TRUE(s->waitForText(degreesRow));
         s->hangUp();
         EXPECT_EQ(s->exitCode(2000ms), runtime::statusHangup);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The terminal as a user had left it: autowrap off and a steady block cursor. A terminal that
+// answers the questions at start gets these back; a silent one gets its terminfo entry's resets.
+TEST(PtyRunEnd, theModesFoundArePutBack) {
+    struct Case {
+        const char* name;
+        bool answers;
+        const char* autowrapAtTheEnd;
+    };
+    const Case cases[] = {
+        {"a terminal that answers", true, "\x1b[?7l"},
+        {"a silent terminal", false, "\x1b[?7h"},
+    };
+    for (const Case& c : cases) {
+        auto s = Session::fork([] {
+            const int tty = open("/dev/tty", O_WRONLY);
+            const char found[] = "\x1b[?7l\x1b[2 q";
+            if (tty < 0 || write(tty, found, sizeof found - 1) < 0) return 10;
+            close(tty);
+            char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+            execv(program.c_str(), argv);
+            return 127;
+        });
+        s->answers = c.answers;
+        if (!c.answers) {
+            ASSERT_TRUE(s->waitUntil([&] {
+                return s->output().find("\x1b[c") != std::string::npos;
+            })) << c.name;
+            s->settle(700ms);  // the program's wait for the answers ends
+            s->answers = true;
+        }
+        ASSERT_TRUE(s->waitForText(degreesRow)) << c.name;
+        s->type("15\r0\r0\r");
+        ASSERT_TRUE(s->waitForText("press ENTER to finish")) << c.name;
+        EXPECT_EQ(s->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE) << c.name;
+        s->type("\r");
+        EXPECT_EQ(s->exitCode(), 0) << c.name;
+        const std::string& out = s->output();
+        const std::string tail = out.substr(out.rfind("\x1b[?7"));
+        EXPECT_EQ(tail.substr(0, 5), c.autowrapAtTheEnd) << c.name;
+        EXPECT_EQ(s->cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK) << c.name;
+        EXPECT_FALSE(s->cursorBlinks()) << c.name;
+        expectTerminalPutBack(*s);
     }
 }
 

@@ -22,7 +22,9 @@ using namespace std::chrono_literals;
 
 // The terminal, keyboard and display as the program sets them up.
 struct RealTerminal {
-    std::unique_ptr<PosixTerminal> terminal = PosixTerminal::openControlling();
+    const char* cannotStop = nullptr;
+    std::unique_ptr<PosixTerminal> terminal =
+        PosixTerminal::openControlling(STDIN_FILENO, STDOUT_FILENO, &cannotStop);
     std::optional<PosixKeyboard> keyboard;
     std::optional<AnsiDisplay> display;
     platform::DisplayState state;
@@ -126,23 +128,59 @@ TEST(PtyTerminalTest, silentTerminalGivesTheCornerAfterAShortWait) {
     EXPECT_EQ(session->row(1), "1 1");
 }
 
-TEST(PtyTerminalTest, backgroundRunHasNoScreenAndIsNotStopped) {
-    auto session = Session::fork([] {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            setpgid(0, 0);  // a process group of its own: not the terminal's foreground one
-            _exit(PosixTerminal::openControlling() ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(child, &status, WUNTRACED);
-        if (WIFSTOPPED(status)) {
-            kill(child, SIGKILL);
-            return 30;
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 40;
-    });
-    EXPECT_EQ(session->exitCode(), 0);
-    EXPECT_EQ(session->output(), "");
+// Started in the background (a process group that is not the terminal's foreground one): a run
+// with the terminal as standard input or output stops before it touches the terminal, as the
+// terminal's job control stops a job, and takes it once a shell brings it to the foreground; one
+// that cannot stop, or has both streams elsewhere, leaves the terminal alone.
+TEST(PtyTerminalTest, backgroundRunStopsUntilItIsInTheForeground) {
+    // What the shell of the test saw: the stop signal (0 for none), then the run's own result:
+    // 1 with the terminal, 0 without, 2 without and a reason why it could not stop.
+    constexpr int noTerminal = 0, terminal = 1, cannotStop = 2;
+    struct Case {
+        const char* name;
+        bool redirectInput;
+        bool redirectOutput;
+        bool ignoreTtin;
+        int stop;
+        int result;
+    };
+    const Case cases[] = {
+        {"both streams the terminal", false, false, false, SIGTTIN, terminal},
+        {"output the terminal", true, false, false, SIGTTOU, terminal},
+        {"both streams elsewhere", true, true, false, 0, noTerminal},
+        {"SIGTTIN ignored", false, false, true, 0, cannotStop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = Session::fork([&c] {
+            signal(SIGTTOU, SIG_IGN);  // a shell takes the terminal back from the background
+            const pid_t child = ::fork();
+            if (child == 0) {
+                setpgid(0, 0);
+                signal(SIGTTOU, SIG_DFL);
+                if (c.ignoreTtin) signal(SIGTTIN, SIG_IGN);
+                const int devNull = open("/dev/null", O_RDWR);
+                if (c.redirectInput) dup2(devNull, 0);
+                if (c.redirectOutput) dup2(devNull, 1);
+                const char* why = nullptr;
+                const auto found = PosixTerminal::openControlling(0, 1, &why);
+                _exit(found ? terminal : why ? cannotStop : noTerminal);
+            }
+            setpgid(child, child);
+            int status = 0;
+            waitpid(child, &status, WUNTRACED);
+            int stop = 0;
+            if (WIFSTOPPED(status)) {
+                stop = WSTOPSIG(status);
+                tcsetpgrp(0, child);  // fg
+                kill(child, SIGCONT);
+                waitpid(child, &status, 0);
+            }
+            return stop * 4 + (WIFEXITED(status) ? WEXITSTATUS(status) : 3);
+        });
+        EXPECT_EQ(session->exitCode(), c.stop * 4 + c.result);
+        EXPECT_EQ(session->output(), "");
+    }
 }
 
 TEST(PtyTerminalTest, vanishedTerminalEndsTheWaitAtOnce) {
@@ -434,6 +472,50 @@ TEST(PtyProgramEconomy, firstScreenReachesTheTerminalInOneWrite) {
     s->answers = true;
     s->type("0\r0\r0\r\r");
     EXPECT_EQ(s->exitCode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A resize at a prompt: the screen is drawn again at once, without a key, from the program's own
+// cells, clipped to the smaller terminal; what did not fit shows again once the terminal grows.
+TEST(PtyProgramResize, aResizeAtAPromptLosesNothing) {
+    auto s = startProgram();
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
+    s->resize(40, 8);
+    ASSERT_TRUE(rowBecomes(*s, 5, title.substr(0, 40)));
+    EXPECT_TRUE(rowBecomes(*s, 8, firstHeading.substr(0, 40)));
+    EXPECT_EQ(s->cell(5, 11).foreground, yellow);
+    s->type("15\r0\r0\r");
+    s->settle();
+    s->resize(80, 25);
+    ASSERT_TRUE(rowBecomes(*s, 20, closingPrompt));
+    expectStandardScreen(*s, 25);
+    EXPECT_TRUE(cursorBecomes(*s, 20, 48));
+    s->type("\r");
+    EXPECT_EQ(s->exitCode(), 0);
+}
+
+// Many resizes in a row, down to a single cell, and the run goes on with its whole screen.
+TEST(PtyProgramResize, manyResizesDownToOneCellAreSurvived) {
+    auto s = startProgram();
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt));
+    s->type("15");
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt + " 15"));
+    const std::size_t before = s->output().size();
+    for (int i = 0; i < 50; ++i) s->resize(1 + i % 7, 1 + i % 5);
+    s->resize(1, 1);
+    s->settle();
+    s->resize(80, 25);
+    ASSERT_TRUE(rowBecomes(*s, 10, degreesPrompt + " 15"));
+    EXPECT_TRUE(rowBecomes(*s, 5, title));
+    EXPECT_TRUE(cursorBecomes(*s, 10, 25));
+    // Coalesced: far fewer than 51 whole screens (about 2 KB each) were sent.
+    EXPECT_LT(s->output().size() - before, 40000u);
+    s->type("\r0\r0\r\r");
+    EXPECT_EQ(s->exitCode(), 0);
+    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   0 Sec.");
 }
 
 }  // namespace

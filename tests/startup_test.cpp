@@ -65,6 +65,25 @@ TEST(Startup, normalEndWritesNothingAndLeavesTheScreen) {
     EXPECT_EQ(rig.traps, (std::vector<std::string>{"take", "give"}));
 }
 
+// On a line terminal the dialogue is the text of the output stream, the answers are lines of
+// standard input that the terminal has echoed, and an error still ends with the end prompt.
+TEST(Startup, lineTerminalGetsTheDialogueAsTextAndAsksForTheEndKey) {
+    Rig rig;
+    rig.host.lineTerminal = true;
+    rig.host.input = "15\n";
+    rig.keyboard.pause().type("k");
+    EXPECT_EQ(rig.start(), runtime::statusError);
+    // The echo of "15" and its line end are the terminal's.
+    const std::string end =
+        "          Gradi .....           Minuti .... \r\nInput past end of file in "
+        "module GEOTIME1 at address 1F3A:00C4\r\n" +
+        prompt;
+    ASSERT_GE(rig.host.output.size(), end.size());
+    EXPECT_EQ(rig.host.output.substr(rig.host.output.size() - end.size()), end);
+    EXPECT_EQ(rig.keyboard.reads, 1);
+    EXPECT_EQ(rig.display.putRuns, 0);
+}
+
 // Every way a run can end after the start-up, with the bytes written straight, whether the end
 // prompt waited for a key, and the status.
 TEST(Startup, endsOfTheRun) {
@@ -133,10 +152,8 @@ TEST(Startup, reportFromColumnOneLeavesABlankRowAndThePromptFollowsIt) {
     rig.seam.module = raising(6);
     rig.keyboard.pause().type("k");
     rig.keyboard.onRead = [&] {
-        // The wait: the cursor is shown behind the prompt; the screen model is not written.
-        EXPECT_TRUE(rig.display.cursorVisible);
-        EXPECT_EQ(rig.display.cursorRow, 5);
-        EXPECT_EQ(rig.display.cursorColumn, 32);
+        // The wait: the cursor stays hidden; the screen model is not written.
+        EXPECT_FALSE(rig.display.cursorVisible);
     };
     EXPECT_EQ(rig.start(), runtime::statusError);
     EXPECT_EQ(rig.display.directOutputs, (std::vector<std::pair<int, int>>{{2, 1}}));

@@ -110,10 +110,9 @@ TEST(FirstScreenUse, scrollsOnceBeforeTheFirstOperationThatReachesTheScreen) {
         display.fill(25, "last row");
         fakes::CaptureHost host;
         runtime::RunState run;
-        run.inputRedirected = c.redirected.input;
-        run.outputRedirected = c.redirected.output;
         console::TextScreen screen(display, host, run);
         ASSERT_TRUE(screen.openConsole());
+        screen.setRedirection(c.redirected);
 
         c.operation(screen);
         EXPECT_EQ(screen.screenUsed(), c.used);

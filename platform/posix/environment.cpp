@@ -1,5 +1,7 @@
 #include "platform/posix/environment.h"
 
+#include "platform/posix/terminfo.h"
+
 #include <langinfo.h>
 
 #include <cctype>
@@ -43,8 +45,13 @@ bool localeIsUtf8() {
 }
 
 TerminalTraits terminalTraitsOfThisProcess() {
-    return TerminalTraits::fromEnvironment(std::getenv("TERM"), std::getenv("COLORTERM"),
-                                           localeIsUtf8());
+    const char* term = std::getenv("TERM");
+    TerminalTraits traits =
+        TerminalTraits::fromEnvironment(term, std::getenv("COLORTERM"), localeIsUtf8());
+    if (auto fromDatabase = terminfoCapabilities(term, traits.capabilities)) {
+        traits.capabilities = std::move(*fromDatabase);
+    }
+    return traits;
 }
 
 }  // namespace platform

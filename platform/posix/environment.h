@@ -8,7 +8,9 @@ namespace platform {
 // Whether the process's character-type locale (from the environment) uses UTF-8.
 bool localeIsUtf8();
 
-// TerminalTraits::fromEnvironment with this process's TERM, COLORTERM and locale.
+// TerminalTraits::fromEnvironment with this process's TERM, COLORTERM and locale, with the
+// capabilities of TERM's terminfo entry where there is one. Reads the terminfo database: only
+// for a terminal that will be drawn on.
 TerminalTraits terminalTraitsOfThisProcess();
 
 }  // namespace platform

@@ -19,7 +19,13 @@ public:
     // that is the controlling terminal of a run in the background is left alone for the whole
     // run: as input it has ended, as output it takes nothing, so that the terminal neither shows
     // the run nor stops it.
+    // A seekable standard input (a file) is left for the next reader just after the last byte
+    // the run took, whichever way the run ends: here, and from the signal handlers through
+    // giveBackUnreadInput.
     explicit PosixHost(const PosixTerminal* terminal, int inputFd = 0, int outputFd = 1);
+    ~PosixHost() override;
+    PosixHost(const PosixHost&) = delete;
+    PosixHost& operator=(const PosixHost&) = delete;
 
     // A stream is the console when it is the controlling terminal itself; a file, a pipe or
     // another terminal is redirected.
@@ -43,6 +49,11 @@ private:
     std::size_t next = 0;
     std::size_t filled = 0;
     bool ended = false;
+    bool seekable = false;
 };
+
+// Puts the offset of the open PosixHost's seekable standard input back just after the last byte
+// taken; only lseek(2), for signal handlers. Idempotent; nothing without such an input.
+void giveBackUnreadInput() noexcept;
 
 }  // namespace platform

@@ -51,6 +51,30 @@ KeyPress PosixKeyboard::readKey() {
     }
 }
 
+void PosixKeyboard::waitForAnyKey() {
+    for (;;) {
+        if (!typeAhead.empty()) {
+            typeAhead.pop_front();
+            return;
+        }
+        int timeout = -1;
+        if (decoder.pending()) {
+            if (escTimedOut()) {
+                pauseDecoder();
+                return;  // a sequence cut short is a key too
+            }
+            timeout = escWaitLeft();
+        }
+        const Wait wait = waitForBytes(timeout);
+        if (wait == Wait::timeout) {
+            pauseDecoder();
+            return;
+        }
+        // Bytes that are no key (a lone 0xff, a character without a code) end the wait too.
+        if (wait == Wait::bytes && typeAhead.empty() && !decoder.pending()) return;
+    }
+}
+
 bool PosixKeyboard::keyWaiting() {
     while (typeAhead.empty() && waitForBytes(0) == Wait::bytes) {
     }
@@ -73,8 +97,7 @@ void PosixKeyboard::prepareForReport() {
 std::optional<CellPosition> PosixKeyboard::awaitCursorReport(std::chrono::milliseconds timeout) {
     if (terminal.isGone()) hangUp();
     terminal.enterRawMode();
-    report.reset();
-    attributesSeen = false;
+    replies = TerminalReplies{};
     // A report's bytes can equal a function key's: they are a report only while one is awaited.
     struct Expecting {
         KeyDecoder& decoder;
@@ -84,32 +107,45 @@ std::optional<CellPosition> PosixKeyboard::awaitCursorReport(std::chrono::millis
         Expecting& operator=(const Expecting&) = delete;
     } expecting(decoder);
     const auto deadline = Clock::now() + timeout;
-    while (!attributesSeen) {
+    while (!replies.attributesSeen) {
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero()) break;
         waitForBytes(ceilMilliseconds(left));
     }
-    return report;
+    return replies.cursor;
 }
 
 PosixKeyboard::Wait PosixKeyboard::waitForBytes(int timeoutMs) {
     if (terminal.isGone()) hangUp();
-    pollfd watched{terminal.fd(), POLLIN, 0};
-    const int ready = ::poll(&watched, 1, timeoutMs);
+    // A resize wakes the wait through the terminal's wake pipe, also when it came just before.
+    pollfd fds[2] = {{terminal.fd(), POLLIN, 0}, {terminal.wakeFd(), POLLIN, 0}};
+    pollfd& watched = fds[0];
+    const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
     if (ready < 0) {
         if (errno != EINTR) hangUp();
         if (interruptHook) interruptHook();
         return Wait::interrupted;
     }
     if (ready == 0) return Wait::timeout;
+    if (fds[1].revents & POLLIN) {
+        terminal.drainWake();
+        if (interruptHook) interruptHook();
+        return Wait::interrupted;
+    }
     // Bytes still waiting are read even after a hangup; the hangup then shows as an end or EIO.
     if (watched.revents & POLLIN) {
         unsigned char bytes[256];
         const ssize_t n = ::read(terminal.fd(), bytes, sizeof bytes);
         if (n > 0) {
             lastByte = Clock::now();
+            // Enter typed before raw mode went through the terminal's line mode, which turned its
+            // CR into LF: it is Enter all the same.
+            const std::size_t cooked = terminal.takeTypedBeforeRawMode(static_cast<std::size_t>(n));
+            for (std::size_t i = 0; i < cooked; ++i) {
+                if (bytes[i] == '\n') bytes[i] = '\r';
+            }
             for (ssize_t i = 0; i < n; ++i) decoder.feed(bytes[i], decoded);
-            take(decoded);
+            replies.take(decoded, typeAhead);
             return Wait::bytes;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -121,26 +157,9 @@ PosixKeyboard::Wait PosixKeyboard::waitForBytes(int timeoutMs) {
     hangUp();  // end of input, EIO, POLLHUP, POLLERR: the terminal has gone
 }
 
-void PosixKeyboard::take(std::vector<TerminalInput>& inputs) {
-    for (const TerminalInput& input : inputs) {
-        switch (input.kind) {
-            case TerminalInput::Kind::key:
-                typeAhead.push_back(input.key);
-                break;
-            case TerminalInput::Kind::cursorReport:
-                report = CellPosition{input.row, input.column};
-                break;
-            case TerminalInput::Kind::deviceAttributes:
-                attributesSeen = true;
-                break;
-        }
-    }
-    inputs.clear();
-}
-
 void PosixKeyboard::pauseDecoder() {
     decoder.pause(decoded);
-    take(decoded);
+    replies.take(decoded, typeAhead);
     // Should the decoder still hold something, the next timeout starts afresh instead of spinning.
     lastByte = Clock::now();
 }

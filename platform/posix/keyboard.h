@@ -10,6 +10,7 @@
 #include "platform/ansi_display.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
+#include "platform/terminal_replies.h"
 
 namespace platform {
 
@@ -30,6 +31,8 @@ public:
     // runtime::ProgramEnd with EndKind::hangup after marking the terminal gone.
     KeyPress readKey() override;
     bool keyWaiting() override;
+    // Any byte ends the wait; a sequence begun ends it when complete or at the Esc timeout.
+    void waitForAnyKey() override;
     void discardPending() override;
 
     // Puts the terminal in raw mode if it is not yet.
@@ -37,9 +40,12 @@ public:
     // Reads until the device attributes answer or the timeout; the keys that come meanwhile wait
     // in the type-ahead in order.
     std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) override;
+    FoundModes modesFound() override { return replies.modes; }
 
     // On the Linux console its keypad's SS3 l Q R S are + / * - (TerminalTraits::linuxConsole).
     void linuxKeypad(bool on) { decoder.linuxKeypad(on); }
+    // In a locale that is not UTF-8 the bytes above 127 are typed characters.
+    void utf8Input(bool on) { decoder.utf8Input(on); }
 
     // Called whenever a wait is cut short by a signal, before it goes on; the run's signal
     // handling hooks in here (redraw after a continue, say). It may throw to end the run.
@@ -50,7 +56,6 @@ private:
     using Clock = std::chrono::steady_clock;
 
     Wait waitForBytes(int timeoutMs);
-    void take(std::vector<TerminalInput>& inputs);
     void pauseDecoder();
     bool escTimedOut() const;
     int escWaitLeft() const;
@@ -64,8 +69,7 @@ private:
     Clock::time_point lastByte{};
     std::function<void()> interruptHook;
     // While a cursor report is awaited.
-    std::optional<CellPosition> report;
-    bool attributesSeen = false;
+    TerminalReplies replies;
 };
 
 }  // namespace platform

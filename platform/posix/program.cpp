@@ -1,5 +1,8 @@
 #include "platform/posix/program.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -12,8 +15,10 @@
 #include "platform/posix/environment.h"
 #include "platform/posix/host.h"
 #include "platform/posix/keyboard.h"
+#include "platform/posix/line_terminal.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/write_all.h"
 #include "runtime/run_end.h"
 #include "runtime/run_state.h"
 #include "runtime/runtime_error.h"
@@ -21,9 +26,10 @@
 namespace platform {
 namespace {
 
-// After a stop and a continue the terminal is the run's again and shows the screen as it was.
-// The keyboard asks at every wait cut short by a signal; this keyboard asks also before each
-// wait, for a continue that came while the program was busy.
+// After a stop and a continue the terminal is the run's again and shows the screen as it was;
+// after a resize the screen is drawn again at once, fitted to the new size. The keyboard asks at
+// every wait cut short by a signal (a resize wakes it too); this keyboard asks also before each
+// wait, for a continue or a resize that came while the program was busy.
 class ContinuingKeyboard final : public Keyboard {
 public:
     ContinuingKeyboard(PosixKeyboard& keys, PosixTerminal& terminal, AnsiDisplay& display)
@@ -42,43 +48,25 @@ public:
         takeContinue();
         return keys.keyWaiting();
     }
+    void waitForAnyKey() override {
+        takeContinue();
+        keys.waitForAnyKey();
+    }
     void discardPending() override { keys.discardPending(); }
 
     void takeContinue() {
-        if (terminal.isGone() || !platform::takeContinue(terminal.fd())) return;
-        terminal.resume();
-        display.redraw();
+        if (terminal.isGone()) return;
+        if (platform::takeContinue(terminal.fd())) {
+            terminal.resume();
+            display.redraw();
+        }
+        if (terminal.resizePending()) display.flush();  // draws everything again, fitted
     }
 
 private:
     PosixKeyboard& keys;
     PosixTerminal& terminal;
     AnsiDisplay& display;
-};
-
-// Standard output, and what of it goes to the terminal kept in the display's copy of the cells:
-// the report, "*Break*" and the end prompt, so that a redraw shows them.
-class TerminalOutputHost final : public Host {
-public:
-    TerminalOutputHost(PosixHost& host, AnsiDisplay& display)
-        : host(host), display(display), outputIsTerminal(host.outputIsConsole()) {}
-
-    bool inputIsConsole() override { return host.inputIsConsole(); }
-    bool outputIsConsole() override { return outputIsTerminal; }
-    void writeOutput(std::string_view bytes) override {
-        host.writeOutput(bytes);
-        if (outputIsTerminal) display.keepDirectOutput(bytes);
-    }
-    int readInputByte() override { return host.readInputByte(); }
-    std::optional<std::string> environment(const char* name) override {
-        return host.environment(name);
-    }
-    void pause(int milliseconds) override { host.pause(milliseconds); }
-
-private:
-    PosixHost& host;
-    AnsiDisplay& display;
-    bool outputIsTerminal;
 };
 
 // The processor's traps as the start-up takes them over on this host: an integer fault cannot
@@ -91,21 +79,21 @@ void takeOverFaults(const runtime::RunState& run) {
         &run.statementOffset, "\r\n", runtime::statusError);
 }
 
-int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::StartupSeam& seam) {
+int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const TerminalTraits& traits,
+                  const runtime::StartupSeam& seam) {
     PosixKeyboard posixKeyboard(terminal, PosixKeyboard::escDelayFrom(std::getenv("ESCDELAY")));
     const bool keysFromTerminal = posixHost.inputIsConsole();
-    const TerminalTraits traits = terminalTraitsOfThisProcess();
     // The Linux console's keypad sends its own forms once keypad-transmit mode is on.
     posixKeyboard.linuxKeypad(traits.linuxConsole);
+    posixKeyboard.utf8Input(traits.utf8);
     AnsiDisplay display(terminal, traits, keysFromTerminal ? &posixKeyboard : nullptr);
     ContinuingKeyboard keyboard(posixKeyboard, terminal, display);
-    TerminalOutputHost host(posixHost, display);
     // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as keys from here on.
     if (keysFromTerminal) terminal.enterRawMode();
     int status;
     try {
         status = runtime::startProgram(
-            {display, keyboard, host, takeOverFaults, releaseProcessorFaults, seam});
+            {display, keyboard, posixHost, takeOverFaults, releaseProcessorFaults, seam});
     } catch (...) {
         // A fault of the program itself: the terminal is put back all the same.
         display.flush();
@@ -113,6 +101,25 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const runtime::
         throw;
     }
     display.flush();
+    terminal.restore();
+    return status;
+}
+
+// On a terminal without a screen: nothing is drawn or asked, the dialogue is the text of the
+// output stream, and the terminal's own line mode reads the answers.
+int runOnLineTerminal(PosixTerminal& terminal, PosixHost& posixHost,
+                      const runtime::StartupSeam& seam) {
+    LineTerminalHost host(posixHost, terminal);
+    LineTerminalKeyboard keyboard(terminal);
+    NullDisplay display;
+    int status;
+    try {
+        status = runtime::startProgram(
+            {display, keyboard, host, takeOverFaults, releaseProcessorFaults, seam});
+    } catch (...) {
+        terminal.restore();
+        throw;
+    }
     terminal.restore();
     return status;
 }
@@ -125,9 +132,22 @@ int runProgram(const runtime::StartupSeam& seam) {
     const std::string early = runtime::fatalText(runtime::FatalError::integerDivideByZero);
     catchProcessorFaults(early, nullptr, "", runtime::statusFatal);
     int status;
-    if (auto terminal = PosixTerminal::openControlling()) {
+    const char* cannotStop = nullptr;
+    auto terminal = PosixTerminal::openControlling(STDIN_FILENO, STDOUT_FILENO, &cannotStop);
+    if (cannotStop) {
+        const std::string why = std::string(
+                                    "geotime1: cannot wait for the terminal in the "
+                                    "background (") +
+                                cannotStop + "); running on without it\n";
+        writeAll(STDERR_FILENO, why.data(), why.size());  // a failure is not reported
+    }
+    if (terminal) {
         PosixHost host(terminal.get());
-        status = runOnTerminal(*terminal, host, seam);
+        // The terminal's capabilities are read only now that it will be drawn on; one without
+        // cursor addressing (TERM=dumb) gets the dialogue as lines.
+        const TerminalTraits traits = terminalTraitsOfThisProcess();
+        status = traits.capabilities.cursorAddressing ? runOnTerminal(*terminal, host, traits, seam)
+                                                      : runOnLineTerminal(*terminal, host, seam);
     } else {
         PosixHost host(nullptr);
         NullDisplay display;

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/host.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/write_all.h"
 #include "runtime/runtime_error.h"
 
 namespace platform {
@@ -18,8 +20,31 @@ namespace {
 static_assert(std::atomic<bool>::is_always_lock_free &&
               std::atomic<const std::uint16_t*>::is_always_lock_free);
 
-// The signals that end the run; each is raised again with its default action.
-constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// The signals whose default action ends the process: each one puts the terminal back first and
+// is then raised again with its default action. SIGIO ends the process only on Linux; elsewhere
+// it is ignored by default and is left alone.
+constexpr int endingSignals[] = {
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGINT,  SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#if defined(__linux__) && defined(SIGIO)
+    SIGIO,
+#endif
+};
+
+// The real-time signals end the process by default too; their range is known only at run time.
+template <typename Each>
+void forEachEndingSignal(Each each) {
+    for (int s : endingSignals) each(s);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) each(s);
+#endif
+}
 
 // A fault of the program itself ends it the same way, with the terminal put back first: an abort
 // (a failed assertion, an exception that nothing caught) and, except where the address sanitizer
@@ -39,6 +64,10 @@ constexpr int crashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL};
 
 // Set by the handlers of SIGTSTP and SIGCONT, taken by takeContinue.
 std::atomic<bool> continued{false};
+// Set by SIGINT while noteInterrupts is on, taken by takeInterrupt.
+std::atomic<bool> interrupted{false};
+
+constexpr int endOnce = static_cast<int>(SA_RESETHAND | SA_NODEFER);
 
 // The report of a processor fault, prepared before any fault can come. File scope because a
 // handler can reach nothing else.
@@ -55,25 +84,11 @@ struct FaultReport {
 };
 FaultReport fault;
 
-// Whole write, surviving partial writes and interruptions; a failure ends it silently, since
-// nothing can be reported from a handler.
-void writeAll(int fd, const char* bytes, std::size_t length) noexcept {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
-
 // The other signals of the run wait while a handler runs, so that no two of them interleave.
 sigset_t runSignalMask() {
     sigset_t mask;
     sigemptyset(&mask);
-    for (int s : endingSignals) sigaddset(&mask, s);
+    forEachEndingSignal([&mask](int s) { sigaddset(&mask, s); });
     sigaddset(&mask, SIGTSTP);
     sigaddset(&mask, SIGCONT);
     return mask;
@@ -94,6 +109,7 @@ void install(int s, void (*handler)(int), int flags) {
 
 extern "C" void endBySignal(int s) {
     restoreTerminalFromSignal();
+    giveBackUnreadInput();
     // SA_RESETHAND has put the default action back and SA_NODEFER leaves the signal unblocked:
     // raising it again ends the process here, killed by it.
     raise(s);
@@ -112,8 +128,13 @@ extern "C" void noteContinue(int) {
     continued.store(true);
 }
 
+extern "C" void noteInterrupt(int) {
+    interrupted.store(true);
+}
+
 extern "C" void reportFault(int) {
     restoreTerminalFromSignal();
+    giveBackUnreadInput();
     char text[2 * faultCapacity + 4];
     std::size_t length = 0;
     std::memcpy(text, fault.before, fault.beforeLength);
@@ -124,24 +145,36 @@ extern "C" void reportFault(int) {
     }
     std::memcpy(text + length, fault.after, fault.afterLength);
     length += fault.afterLength;
-    writeAll(STDOUT_FILENO, text, length);
+    writeAll(STDOUT_FILENO, text, length);  // a failure cannot be reported from here
     _exit(fault.status);
 }
 
 }  // namespace
 
 void installRunSignals() {
-    constexpr int once = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-    for (int s : endingSignals) {
-        if (!isIgnored(s)) install(s, endBySignal, once);
-    }
-    for (int s : crashSignals) install(s, endBySignal, once);
+    forEachEndingSignal([](int s) {
+        if (!isIgnored(s)) install(s, endBySignal, endOnce);
+    });
+    for (int s : crashSignals) install(s, endBySignal, endOnce);
     // Interrupted reads and writes go on; a wait for keys (poll) is cut short all the same, and
     // the keyboard then asks for the continue. So is a read of keys, after a stop for terminal
     // input in the background: restarted, it would wait in the terminal's own modes.
     if (!isIgnored(SIGTSTP)) install(SIGTSTP, stopBySignal, SA_RESTART);
     install(SIGCONT, noteContinue, 0);
-    signal(SIGPIPE, SIG_IGN);
+}
+
+void noteInterrupts(bool on) {
+    if (isIgnored(SIGINT)) return;
+    // Without SA_RESTART: the wait for the line ends at once.
+    if (on) {
+        install(SIGINT, noteInterrupt, 0);
+    } else {
+        install(SIGINT, endBySignal, endOnce);
+    }
+}
+
+bool takeInterrupt() {
+    return interrupted.exchange(false);
 }
 
 bool takeContinue(int terminalFd) {
@@ -149,6 +182,40 @@ bool takeContinue(int terminalFd) {
     if (tcgetpgrp(terminalFd) != getpgrp()) return false;
     continued.store(false);
     return true;
+}
+
+const char* waitForForeground(int terminalFd, int s) {
+    // The continue is noted here whatever the handlers of the run are.
+    struct sigaction noting {
+    }, previous{};
+    noting.sa_handler = noteContinue;
+    sigemptyset(&noting.sa_mask);
+    sigaction(SIGCONT, &noting, &previous);
+    const char* why = nullptr;
+    for (bool stopped = false;; stopped = true) {
+        const pid_t foreground = tcgetpgrp(terminalFd);
+        if (foreground == -1 || foreground == getpgrp()) {
+            // Nothing was drawn yet: the continue needs no redraw.
+            if (stopped) continued.store(false);
+            break;
+        }
+        sigset_t blocked;
+        sigprocmask(SIG_BLOCK, nullptr, &blocked);
+        if (isIgnored(s) || sigismember(&blocked, s) == 1) {
+            why = s == SIGTTIN ? "SIGTTIN is ignored or blocked" : "SIGTTOU is ignored or blocked";
+            break;
+        }
+        continued.store(false);
+        // The stop and the continue both come before kill returns; without a continue the stop
+        // was discarded. A continue in the background (bg) stops the job again.
+        kill(0, s);
+        if (!continued.load()) {
+            why = "its process group is orphaned";
+            break;
+        }
+    }
+    sigaction(SIGCONT, &previous, nullptr);
+    return why;
 }
 
 void catchProcessorFaults(std::string_view before, const std::uint16_t* offset,

@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/signals.h"
+#include "platform/posix/write_all.h"
+
 namespace platform {
 namespace {
 
@@ -33,14 +36,23 @@ struct RestoreRecord {
 };
 RestoreRecord record;
 
-// Set by SIGWINCH, taken by the display at its next flush.
+// Set by SIGWINCH, taken by the display at its next flush; any number of resizes before that
+// count as one. The handler also makes the wake pipe readable, for the wait for keys.
 std::atomic<int> resized{0};
+std::atomic<int> wakeWriteFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 struct sigaction previousWinch {};
 
 extern "C" void noteResize(int) {
+    const int saved = errno;
     resized.store(1);
+    // Non-blocking: a full pipe already wakes the wait.
+    if (const int fd = wakeWriteFd.load(); fd >= 0) {
+        const char byte = 'w';
+        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+    }
+    errno = saved;
 }
 
 // Blocks SIGTTOU for its lifetime: putting back a terminal's modes from the background must not
@@ -60,20 +72,6 @@ public:
 private:
     sigset_t saved{};
 };
-
-// Whole write, surviving partial writes and interruptions; false on any failure.
-bool writeAll(int fd, const char* bytes, std::size_t length) noexcept {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 int setModes(int fd, const termios& modes, int when) noexcept {
     const TtouBlocked blocked;
@@ -108,13 +106,22 @@ void restoreTerminalFromSignal() noexcept {
     restoreRecorded();
 }
 
-std::unique_ptr<PosixTerminal> PosixTerminal::openControlling() {
+std::unique_ptr<PosixTerminal> PosixTerminal::openControlling(int inputFd, int outputFd,
+                                                              const char** cannotStop) {
+    *cannotStop = nullptr;
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    // A background run must neither draw nor be stopped by the terminal.
     if (tcgetpgrp(fd) != getpgrp()) {
-        ::close(fd);
-        return nullptr;
+        const bool keys = isTerminal(fd, inputFd);
+        // Nothing of the terminal is read or changed before the run is in the foreground: the
+        // modes found are those that the shell gives the job there.
+        if (keys || isTerminal(fd, outputFd)) {
+            *cannotStop = waitForForeground(fd, keys ? SIGTTIN : SIGTTOU);
+        }
+        if ((!keys && !isTerminal(fd, outputFd)) || *cannotStop) {
+            ::close(fd);
+            return nullptr;
+        }
     }
     return std::make_unique<PosixTerminal>(fd);
 }
@@ -127,6 +134,15 @@ PosixTerminal::PosixTerminal(int fd) : descriptor(fd) {
     record.length[0] = record.length[1] = 0;
     haveModes = tcgetattr(fd, &record.found) == 0;
     record.fd = fd;
+    if (::pipe(wakePipe) == 0) {
+        for (int end : wakePipe) {
+            fcntl(end, F_SETFD, FD_CLOEXEC);
+            fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+        }
+        wakeWriteFd = wakePipe[1];
+    } else {
+        wakePipe[0] = wakePipe[1] = -1;
+    }
 
     struct sigaction action {};
     action.sa_handler = noteResize;
@@ -139,21 +155,39 @@ PosixTerminal::PosixTerminal(int fd) : descriptor(fd) {
 PosixTerminal::~PosixTerminal() {
     restore();
     sigaction(SIGWINCH, &previousWinch, nullptr);
+    wakeWriteFd = -1;
+    for (int end : wakePipe) {
+        if (end >= 0) ::close(end);
+    }
     record.fd = -1;
     ::close(descriptor);
 }
 
-bool PosixTerminal::isThisTerminal(int fd) const {
+int PosixTerminal::wakeFd() const {
+    return wakePipe[0];
+}
+
+void PosixTerminal::drainWake() {
+    char bytes[64];
+    while (wakePipe[0] >= 0 && ::read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+bool PosixTerminal::resizePending() const {
+    return resized.load() != 0;
+}
+
+bool PosixTerminal::isTerminal(int terminalFd, int fd) {
     if (!isatty(fd)) return false;
     struct stat mine {
     }, theirs{};
     // Opened through /dev/tty this terminal's own device number is that of /dev/tty; the session
     // whose controlling terminal a stream is tells then.
-    if (fstat(descriptor, &mine) == 0 && fstat(fd, &theirs) == 0 && S_ISCHR(theirs.st_mode) &&
+    if (fstat(terminalFd, &mine) == 0 && fstat(fd, &theirs) == 0 && S_ISCHR(theirs.st_mode) &&
         mine.st_rdev == theirs.st_rdev) {
         return true;
     }
-    const pid_t session = tcgetsid(descriptor);
+    const pid_t session = tcgetsid(terminalFd);
     return session != -1 && tcgetsid(fd) == session;
 }
 
@@ -170,10 +204,25 @@ bool PosixTerminal::enterRawMode() {
     record.armed = true;
     if (setModes(descriptor, modes, TCSANOW) != 0) return false;
     raw = true;
+    int waiting = 0;
+    typedBeforeRaw = ioctl(descriptor, FIONREAD, &waiting) == 0 && waiting > 0
+                         ? static_cast<std::size_t>(waiting)
+                         : 0;
     return true;
 }
 
+bool PosixTerminal::addsCarriageReturns() const {
+    return haveModes && (record.found.c_oflag & OPOST) != 0 && (record.found.c_oflag & ONLCR) != 0;
+}
+
+std::size_t PosixTerminal::takeTypedBeforeRawMode(std::size_t count) {
+    const std::size_t taken = std::min(count, typedBeforeRaw);
+    typedBeforeRaw -= taken;
+    return taken;
+}
+
 void PosixTerminal::discardInput() {
+    typedBeforeRaw = 0;
     if (!gone) tcflush(descriptor, TCIFLUSH);
 }
 

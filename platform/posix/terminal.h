@@ -12,9 +12,13 @@ namespace platform {
 // One terminal at a time: its restore record is shared with the signal handlers.
 class PosixTerminal final : public TerminalLink {
 public:
-    // The controlling terminal (/dev/tty), opened only while this process is in its foreground
-    // process group; empty without one or in the background, where the screen is absent.
-    static std::unique_ptr<PosixTerminal> openControlling();
+    // The controlling terminal (/dev/tty), or empty without one. A run in the background whose
+    // standard input or output is the terminal first stops until it is in the foreground, as the
+    // terminal's job control stops a job that touches it (SIGTTIN for input, SIGTTOU for output).
+    // Where that stop cannot work (*cannotStop then says why), and for a run in the background
+    // with both streams elsewhere, the terminal is left alone: empty.
+    static std::unique_ptr<PosixTerminal> openControlling(int inputFd, int outputFd,
+                                                          const char** cannotStop);
 
     // Takes over fd, which should be a terminal (tests hand in one side of a pseudo-terminal).
     explicit PosixTerminal(int fd);
@@ -26,12 +30,21 @@ public:
     int fd() const { return descriptor; }
 
     // Whether fd is this terminal: false for files, pipes and other terminals.
-    bool isThisTerminal(int fd) const;
+    bool isThisTerminal(int fd) const { return isTerminal(descriptor, fd); }
+    // Whether fd is the terminal open as terminalFd.
+    static bool isTerminal(int terminalFd, int fd);
 
     // The run's input mode: no echo, no line editing, no signals from keys (Ctrl-C, Ctrl-Z and
     // Ctrl-\ arrive as characters), no flow control, Enter as 13, one byte at a time. Idempotent;
     // false when the terminal refuses.
     bool enterRawMode();
+
+    // Whether the terminal, as found, turns each LF written into CR LF itself (OPOST, ONLCR).
+    bool addsCarriageReturns() const;
+
+    // Of the next count bytes read, how many were typed before the raw mode began (in the
+    // terminal's own line mode, which turns Enter into LF); they are counted off.
+    std::size_t takeTypedBeforeRawMode(std::size_t count);
 
     // Drops what the terminal holds unread.
     void discardInput();
@@ -39,6 +52,13 @@ public:
     // The terminal has gone (hangup): nothing is written to it again, the restore included.
     void markGone();
     bool isGone() const { return gone; }
+
+    // Readable after each resize (SIGWINCH), so that a wait for keys wakes at once: poll it with
+    // the terminal and drain it with drainWake().
+    int wakeFd() const;
+    void drainWake();
+    // Whether a resize came that takeResize has not taken yet.
+    bool resizePending() const;
 
     bool send(std::string_view bytes) override;
     std::optional<CellSize> size() override;
@@ -54,9 +74,11 @@ public:
 
 private:
     int descriptor;
+    int wakePipe[2] = {-1, -1};
     bool haveModes = false;  // the terminal's modes could be read at start
     bool raw = false;
     bool gone = false;
+    std::size_t typedBeforeRaw = 0;  // bytes still unread that the line mode took
 };
 
 // The restore of the open terminal, for signal handlers: only write(2), tcsetattr and signal

@@ -35,11 +35,12 @@ int runInPage() {
     platform::TerminalTraits traits;
     traits.utf8 = true;
     traits.trueColour = false;
-    traits.backgroundColourErase = true;
-    traits.shapes = platform::CursorShapeControl::decscusr;
+    traits.capabilities = platform::TerminalCapabilities::builtIn("xterm-256color");
+    traits.capabilities.backgroundColourErase = true;
+    traits.capabilities.shapes = platform::CursorShapeControl::decscusr;
     platform::PageKeyboard keyboard;
     platform::AnsiDisplay display(link, traits, &keyboard);
-    platform::PageHost host(link, display);
+    platform::PageHost host(link);
     const int status = runtime::startProgram({display, keyboard, host});
     display.flush();
     link.restore();

@@ -21,7 +21,6 @@ namespace platform {
 
 void PageHost::writeOutput(std::string_view bytes) {
     link.send(bytes);
-    display.keepDirectOutput(bytes);
 }
 
 std::optional<std::string> PageHost::environment(const char* name) {

@@ -14,11 +14,11 @@ namespace platform {
 
 class PageHost final : public Host {
 public:
-    PageHost(PageLink& link, AnsiDisplay& display) : link(link), display(display) {}
+    explicit PageHost(PageLink& link) : link(link) {}
 
     bool inputIsConsole() override { return true; }
     bool outputIsConsole() override { return true; }
-    // Straight to the widget, and into the display's copy of the cells, whose cursor follows.
+    // Straight to the widget; the console tells the display what went.
     void writeOutput(std::string_view bytes) override;
     // Standard input is the widget's keyboard: never read as a stream.
     int readInputByte() override { return -1; }
@@ -29,7 +29,6 @@ public:
 
 private:
     PageLink& link;
-    AnsiDisplay& display;
 };
 
 }  // namespace platform

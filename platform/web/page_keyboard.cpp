@@ -48,16 +48,15 @@ void PageKeyboard::discardPending() {
 }
 
 std::optional<CellPosition> PageKeyboard::awaitCursorReport(std::chrono::milliseconds timeout) {
-    report.reset();
-    attributesSeen = false;
+    replies = TerminalReplies{};
     // A report's bytes can equal a function key's: they are a report only while one is awaited.
     decoder.expectReports(true);
     const auto deadline = Clock::now() + timeout;
-    while (!attributesSeen && Clock::now() < deadline) {
+    while (!replies.attributesSeen && Clock::now() < deadline) {
         if (!takeInput()) emscripten_sleep(pollMs);
     }
     decoder.expectReports(false);
-    return report;
+    return replies.cursor;
 }
 
 bool PageKeyboard::takeInput() {
@@ -70,33 +69,16 @@ bool PageKeyboard::takeInput() {
             typeAhead.push_back(KeyPress::breakKey());
         } else {
             decoder.feed(static_cast<std::uint8_t>(codes[i]), decoded);
-            take(decoded);
+            replies.take(decoded, typeAhead);
         }
     }
     if (n > 0) lastByte = Clock::now();
     return n > 0;
 }
 
-void PageKeyboard::take(std::vector<TerminalInput>& inputs) {
-    for (const TerminalInput& input : inputs) {
-        switch (input.kind) {
-            case TerminalInput::Kind::key:
-                typeAhead.push_back(input.key);
-                break;
-            case TerminalInput::Kind::cursorReport:
-                report = CellPosition{input.row, input.column};
-                break;
-            case TerminalInput::Kind::deviceAttributes:
-                attributesSeen = true;
-                break;
-        }
-    }
-    inputs.clear();
-}
-
 void PageKeyboard::pauseDecoder() {
     decoder.pause(decoded);
-    take(decoded);
+    replies.take(decoded, typeAhead);
     lastByte = Clock::now();
 }
 

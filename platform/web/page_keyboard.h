@@ -10,6 +10,7 @@
 #include "platform/ansi_display.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
+#include "platform/terminal_replies.h"
 
 namespace platform {
 
@@ -26,6 +27,7 @@ public:
     // The widget answers at once; nothing to prepare.
     void prepareForReport() override {}
     std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) override;
+    FoundModes modesFound() override { return replies.modes; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -34,7 +36,6 @@ private:
 
     // Takes what the page has gathered; false when there was nothing.
     bool takeInput();
-    void take(std::vector<TerminalInput>& inputs);
     void pauseDecoder();
     bool escTimedOut() const { return Clock::now() - lastByte >= escDelay; }
 
@@ -43,8 +44,7 @@ private:
     std::vector<TerminalInput> decoded;
     Clock::time_point lastByte{};
     // While a cursor report is awaited.
-    std::optional<CellPosition> report;
-    bool attributesSeen = false;
+    TerminalReplies replies;
 };
 
 }  // namespace platform

@@ -16,9 +16,10 @@ class CaptureHost : public platform::Host {
 public:
     bool inputConsole = true;
     bool outputConsole = true;
-    std::string output;      // every byte written to standard output
-    int writes = 0;          // writeOutput calls
-    std::string_view input;  // standard input; not copied, so a large input costs nothing
+    bool lineTerminal = false;  // the console is a terminal without a screen
+    std::string output;         // every byte written to standard output
+    int writes = 0;             // writeOutput calls
+    std::string_view input;     // standard input; not copied, so a large input costs nothing
     std::size_t inputRead = 0;
     int endReads = 0;  // reads at the end of the input
     std::map<std::string, std::string> variables;
@@ -26,6 +27,7 @@ public:
 
     bool inputIsConsole() override { return inputConsole; }
     bool outputIsConsole() override { return outputConsole; }
+    bool consoleIsLineTerminal() override { return lineTerminal; }
     void writeOutput(std::string_view bytes) override;
     int readInputByte() override;
     std::optional<std::string> environment(const char* name) override;

@@ -13,10 +13,7 @@
 
 namespace fakes {
 
-struct Redirection {
-    bool input = false;
-    bool output = false;
-};
+using Redirection = console::Redirection;
 
 struct ConsoleRig {
     explicit ConsoleRig(int columns = 80, int rows = 25, Redirection redirected = {})
@@ -26,6 +23,8 @@ struct ConsoleRig {
         run.inputRedirected = redirected.input;
         run.outputRedirected = redirected.output;
         screen.openConsole();
+        screen.setRedirection(redirected);
+        keys.setRedirection(redirected);
     }
 
     // Standard input for a redirected rig; the bytes are kept here.
@@ -40,7 +39,7 @@ struct ConsoleRig {
     CaptureHost host;
     runtime::RunState run;
     console::TextScreen screen{display, host, run};
-    console::KeySource keys{keyboard, host, run};
+    console::KeySource keys{keyboard, host};
     console::LineEditor editor{screen, keys, host, run};
     std::string inputBytes;
 };

@@ -36,6 +36,7 @@ void MemoryDisplay::putRun(int row, int column, std::string_view bytes, std::uin
         throw std::logic_error("putRun past the row: column " + std::to_string(column) +
                                ", length " + std::to_string(bytes.size()));
     }
+    endDirectOutput();
     ++putRuns;
     runs.push_back({row, column, std::string(bytes)});
     for (char c : bytes) at(row, column++) = {static_cast<std::uint8_t>(c), attribute};
@@ -43,6 +44,7 @@ void MemoryDisplay::putRun(int row, int column, std::string_view bytes, std::uin
 
 void MemoryDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     checkRows(top, bottom, "scrollUp");
+    endDirectOutput();
     ++scrolls;
     // Whole rows at once: the cells are stored row after row.
     Cell* const first = &at(top, 1);
@@ -53,6 +55,7 @@ void MemoryDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
 
 void MemoryDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
     checkRows(top, bottom, "blank");
+    endDirectOutput();
     ++blanks;
     std::fill_n(&at(top, 1), (bottom - top + 1) * columns_, Cell{' ', fillAttribute});
 }
@@ -61,15 +64,31 @@ void MemoryDisplay::showCursor(int row, int column, platform::CursorShape shape)
     checkRows(row, row, "showCursor");
     if (column < 1 || column > columns_ + 1) throw std::logic_error("showCursor past the row");
     ++showCursors;
-    cursorRow = row;
-    cursorColumn = column;
+    cursorRow = directEnd ? directEnd->first : row;
+    cursorColumn = directEnd ? directEnd->second : column;
     cursorShape = shape;
     cursorVisible = true;
 }
 
 void MemoryDisplay::prepareDirectOutput(int row, int column) {
     checkRows(row, row, "prepareDirectOutput");
+    if (directEnd) return;
     directOutputs.emplace_back(row, column);
+    directEnd = std::make_pair(row, column);
+}
+
+void MemoryDisplay::keepDirectOutput(std::string_view bytes) {
+    if (!directEnd) return;
+    auto& [row, column] = *directEnd;
+    for (char c : bytes) {
+        if (c == '\r') {
+            column = 1;
+        } else if (c == '\n') {
+            row = std::min(row + 1, rows_);
+        } else {
+            column = std::min(column + 1, columns_ + 1);
+        }
+    }
 }
 
 std::string MemoryDisplay::fullText(int row) const {

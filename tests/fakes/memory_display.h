@@ -34,7 +34,12 @@ public:
     void hideCursor() override { cursorVisible = false; }
     void bell() override { ++bells; }
     void loadPalette() override { ++paletteLoads; }
+    // Records where a series of bytes written straight starts; the series goes on until the next
+    // drawing.
     void prepareDirectOutput(int row, int column) override;
+    // Follows the bytes as a terminal without autowrap would: CR, LF (staying on the last row),
+    // one column for any other byte; showCursor then shows the cursor where they ended.
+    void keepDirectOutput(std::string_view bytes) override;
     void flush() override { ++flushes; }
 
     int columns() const { return columns_; }
@@ -64,7 +69,7 @@ public:
     int paletteLoads = 0;
     int flushes = 0;
     int showCursors = 0;
-    std::vector<std::pair<int, int>> directOutputs;  // row, column of each prepareDirectOutput
+    std::vector<std::pair<int, int>> directOutputs;  // row, column where each series started
     struct Run {
         int row;
         int column;
@@ -78,11 +83,13 @@ public:
 
 private:
     Cell& at(int row, int column);
+    void endDirectOutput() { directEnd.reset(); }
     void checkRows(int top, int bottom, const char* what) const;
 
     int columns_;
     int rows_;
     std::vector<Cell> cells;
+    std::optional<std::pair<int, int>> directEnd;  // where the bytes written straight ended
 };
 
 }  // namespace fakes

@@ -39,6 +39,14 @@ setsid -w "$program" < "$golden/typical_lf.in" > /dev/full 2> "$work/err"
 check "/dev/full: status" 0 $?
 check "/dev/full: nothing on standard error" 0 "$(wc -c < "$work/err")"
 
+# Input the run did not use stays in a file for the next reader, whichever way the run ends.
+for case in "normal end|15\n0\n0\n\nrest\n" "break|15\n\003rest\n" "refused line|x\n15\n0\n0\n\nrest\n"; do
+    IFS='|' read -r name bytes <<< "$case"
+    printf "$bytes" > "$work/answers"
+    { setsid -w "$program" > /dev/null 2>&1; cat; } < "$work/answers" > "$work/rest"
+    check "the rest of the input after a $name" "rest" "$(cat "$work/rest")"
+done
+
 # The statuses of the ends that redirected input can reach.
 for case in "standard_lf 0" "eof_degrees 1" "eof_closing 1" "break_byte 130"; do
     read -r name want <<< "$case"
@@ -53,7 +61,7 @@ mkfifo "$work/input"
 for case in "TERM 143" "HUP 129" "QUIT 131" "INT 130" "FPE 1"; do
     read -r signal want <<< "$case"
     exec 3<> "$work/input"  # keeps the input open: the program waits at the degrees prompt
-    : > "$work/out"  # emptied here, so that the wait below cannot see the previous run's prompt
+    : > "$work/out"  # emptied first: the last case's prompt must not count as this one's
     env --default-signal=INT,QUIT setsid "$program" <&3 > "$work/out" 2> "$work/err" &
     pid=$!
     for _ in $(seq 100); do

@@ -1,0 +1,131 @@
+#include "platform/posix/line_terminal.h"
+
+#include <signal.h>
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix/host.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/terminal.h"
+#include "runtime/program_end.h"
+
+namespace platform {
+namespace {
+
+constexpr char breakByte = 3;
+
+// SIGINT blocked for its lifetime, and noted instead of ending the run.
+class InterruptsNoted {
+public:
+    InterruptsNoted() {
+        sigset_t block;
+        sigemptyset(&block);
+        sigaddset(&block, SIGINT);
+        sigprocmask(SIG_BLOCK, &block, &saved);
+        noteInterrupts(true);
+    }
+    ~InterruptsNoted() {
+        noteInterrupts(false);
+        sigprocmask(SIG_SETMASK, &saved, nullptr);
+    }
+    InterruptsNoted(const InterruptsNoted&) = delete;
+    InterruptsNoted& operator=(const InterruptsNoted&) = delete;
+
+    // The mask to wait with: SIGINT let through.
+    sigset_t waitMask() const {
+        sigset_t mask = saved;
+        sigdelset(&mask, SIGINT);
+        return mask;
+    }
+
+private:
+    sigset_t saved{};
+};
+
+}  // namespace
+
+LineTerminalHost::LineTerminalHost(PosixHost& host, PosixTerminal& terminal)
+    : host(host),
+      terminal(terminal),
+      inputIsTerminal(host.inputIsConsole()),
+      outputIsTerminal(host.outputIsConsole()),
+      lineEndsOnly(terminal.addsCarriageReturns()) {}
+
+void LineTerminalHost::writeOutput(std::string_view bytes) {
+    if (!outputIsTerminal || !lineEndsOnly) return host.writeOutput(bytes);
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        // The program's line ends come whole in one write.
+        if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') continue;
+        text += bytes[at];
+    }
+    host.writeOutput(text);
+}
+
+int LineTerminalHost::readInputByte() {
+    if (!inputIsTerminal) return host.readInputByte();
+    while (next == filled) {
+        if (ended) return -1;
+        const InterruptsNoted noted;
+        // An interrupt from before the wait counts too: SIGINT is blocked from the check on until
+        // pselect lets it through.
+        if (takeInterrupt()) return breakByte;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(terminal.fd(), &readable);
+        const sigset_t mask = noted.waitMask();
+        if (pselect(terminal.fd() + 1, &readable, nullptr, nullptr, nullptr, &mask) < 0) {
+            if (errno == EINTR) continue;  // a stop and continue; an interrupt is taken above
+            ended = true;
+            return -1;
+        }
+        const ssize_t n = ::read(terminal.fd(), buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            // The end-of-file key at the start of a line, or a terminal that has gone.
+            ended = true;
+            return -1;
+        }
+        next = 0;
+        filled = static_cast<std::size_t>(n);
+    }
+    return static_cast<unsigned char>(buffer[next++]);
+}
+
+std::optional<std::string> LineTerminalHost::environment(const char* name) {
+    return host.environment(name);
+}
+
+void LineTerminalHost::pause(int milliseconds) {
+    host.pause(milliseconds);
+}
+
+KeyPress LineTerminalKeyboard::readKey() {
+    // The character mode: no echo, no line editing, the interrupt and suspend keys are keys too.
+    terminal.enterRawMode();
+    for (;;) {
+        unsigned char byte = 0;
+        const ssize_t n = ::read(terminal.fd(), &byte, 1);
+        if (n == 1) {
+            terminal.restore();
+            return KeyPress::typed(byte);
+        }
+        if (n < 0 && errno == EINTR) {
+            // A stop from outside put the modes back; the continue takes the character mode again.
+            if (takeContinue(terminal.fd())) terminal.resume();
+            continue;
+        }
+        terminal.markGone();
+        throw runtime::ProgramEnd{runtime::EndKind::hangup, 0, 0};
+    }
+}
+
+void LineTerminalKeyboard::discardPending() {
+    terminal.discardInput();
+}
+
+}  // namespace platform
