@@ -94,6 +94,7 @@ void WindowsDisplay::followWindow() {
 
 void WindowsDisplay::putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) {
     followWindow();
+    directSeries = false;
     lastAttribute = attribute;
     if (row > height(window) || column > width(window)) return;
     const std::size_t shown =
@@ -114,6 +115,7 @@ void WindowsDisplay::putRun(int row, int column, std::string_view bytes, std::ui
 
 void WindowsDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     followWindow();
+    directSeries = false;
     bottom = std::min(bottom, height(window));
     if (top > bottom) return;
     if (top == bottom) {
@@ -132,6 +134,7 @@ void WindowsDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
 
 void WindowsDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
     followWindow();
+    directSeries = false;
     bottom = std::min(bottom, height(window));
     const auto length = static_cast<DWORD>(width(window));
     for (int row = top; row <= bottom; ++row) {
@@ -145,8 +148,8 @@ void WindowsDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
 void WindowsDisplay::showCursor(int row, int column, CursorShape shape) {
     followWindow();
     row = std::min(row, height(window));
-    column = std::min(column, width(window));  // a full line keeps the cursor on its last cell
-    cursorAt = at(row, column);
+    column = std::min(column, width(window));       // a full line keeps the cursor on its last cell
+    if (!directSeries) cursorAt = at(row, column);  // else it stays where the bytes left it
     cursorVisible = (shape & cursorOffBit) == 0;
     cursorSize = cursorPercent(shape);
 }
@@ -179,11 +182,24 @@ void WindowsDisplay::loadPalette() {
 
 void WindowsDisplay::prepareDirectOutput(int row, int column) {
     followWindow();
-    cursorAt = at(std::min(row, height(window)), std::min(column, width(window)));
+    // A series goes on where the last bytes left the cursor.
+    if (!directSeries) {
+        cursorAt = at(std::min(row, height(window)), std::min(column, width(window)));
+    }
     flush();
     // The bytes come in the colours of the last text.
     SetConsoleTextAttribute(output, consoleAttribute(lastAttribute));
+    directSeries = true;
+}
+
+void WindowsDisplay::keepDirectOutput(std::string_view) {
+    // A line feed at the bottom may have scrolled the buffer or moved the window.
     windowMoved = true;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(output, &info)) {
+        cursorAt = info.dwCursorPosition;
+        sentAt = cursorAt;
+    }
 }
 
 void WindowsDisplay::flush() {

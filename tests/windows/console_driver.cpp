@@ -351,8 +351,17 @@ const std::vector<Case>& cases() {
     return table;
 }
 
-// The program waits for a key: its cursor shows, the input it was given is taken, and the screen
-// has stayed the same for a while. False when the process ended or the wait took too long.
+// Whether the end prompt shows: it waits for a key with the cursor hidden.
+bool showsEndPrompt(const Screen& screen) {
+    for (int r = 1; r <= screen.rows; ++r) {
+        if (screen.row(r).find("Hit any key to return to system") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The program waits for a key: its cursor shows (or the end prompt), the input it was given is
+// taken, and the screen has stayed the same for a while. False when the process ended or the
+// wait took too long.
 bool waitIdle(HANDLE process, Screen& seen) {
     constexpr int stableTurns = 5, pollMs = 10, limitMs = 10000;
     int stable = 0;
@@ -362,7 +371,8 @@ bool waitIdle(HANDLE process, Screen& seen) {
         DWORD pending = 1;
         GetNumberOfConsoleInputEvents(conin, &pending);
         Screen now = readScreen();
-        stable = (now == last && pending == 0 && now.cursorInfo.bVisible) ? stable + 1 : 0;
+        const bool waits = now.cursorInfo.bVisible || showsEndPrompt(now);
+        stable = (now == last && pending == 0 && waits) ? stable + 1 : 0;
         last = std::move(now);
         if (stable >= stableTurns) {
             seen = last;
