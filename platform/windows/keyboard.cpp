@@ -19,6 +19,28 @@ WindowsKeyboard::~WindowsKeyboard() {
     CloseHandle(breakEvent);
 }
 
+namespace {
+
+// Shift, Ctrl, Alt, the Windows keys, the menu key and the lock keys: no key press of their own.
+bool isModifierKey(WORD virtualKey) {
+    switch (virtualKey) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LWIN:
+        case VK_RWIN:
+        case VK_APPS:
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+        case VK_SCROLL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 KeyPress WindowsKeyboard::readKey() {
     for (;;) {
         takeWaiting();
@@ -27,12 +49,31 @@ KeyPress WindowsKeyboard::readKey() {
             typeAhead.pop_front();
             return key;
         }
-        const HANDLE waits[] = {input, breakEvent};
-        const DWORD count = breakEvent ? 2 : 1;
-        if (WaitForMultipleObjects(count, waits, FALSE, INFINITE) == WAIT_FAILED) {
-            // The console has gone (its close event usually ends the process first).
-            throw runtime::ProgramEnd{runtime::EndKind::hangup, 0, 0};
+        wait();
+    }
+}
+
+void WindowsKeyboard::waitForAnyKey() {
+    for (;;) {
+        takeWaiting();
+        if (!typeAhead.empty()) {
+            typeAhead.pop_front();
+            return;
         }
+        if (otherKeys > 0) {
+            --otherKeys;
+            return;
+        }
+        wait();
+    }
+}
+
+void WindowsKeyboard::wait() {
+    const HANDLE waits[] = {input, breakEvent};
+    const DWORD count = breakEvent ? 2 : 1;
+    if (WaitForMultipleObjects(count, waits, FALSE, INFINITE) == WAIT_FAILED) {
+        // The console has gone (its close event usually ends the process first).
+        throw runtime::ProgramEnd{runtime::EndKind::hangup, 0, 0};
     }
 }
 
@@ -44,6 +85,7 @@ bool WindowsKeyboard::keyWaiting() {
 void WindowsKeyboard::discardPending() {
     takeWaiting();
     typeAhead.clear();
+    otherKeys = 0;
     FlushConsoleInputBuffer(input);
 }
 
@@ -77,6 +119,8 @@ void WindowsKeyboard::takeRecords() {
             if (const auto key = pcKeyOf(record)) {
                 const WORD repeats = k.wRepeatCount == 0 ? 1 : k.wRepeatCount;
                 for (WORD n = 0; n < repeats; ++n) typeAhead.push_back(*key);
+            } else if (k.bKeyDown && !isModifierKey(k.wVirtualKeyCode)) {
+                ++otherKeys;
             }
         }
     }

@@ -24,6 +24,9 @@ public:
     // runtime::ProgramEnd with EndKind::hangup.
     KeyPress readKey() override;
     bool keyWaiting() override;
+    // Any key: also one with no PC code (a character that code page 437 lacks, F13); Shift, Ctrl,
+    // Alt and the lock keys alone are none.
+    void waitForAnyKey() override;
     void discardPending() override;
 
 private:
@@ -31,10 +34,13 @@ private:
     void takeWaiting();
     void takeRecords();
     void takeBreak();
+    // Waits until the console's input or the break event is signalled.
+    void wait();
 
     HANDLE input;
     HANDLE breakEvent;
     std::deque<KeyPress> typeAhead;
+    int otherKeys = 0;  // presses of keys without a PC code since the last discard
 };
 
 }  // namespace platform

@@ -224,6 +224,7 @@ bool namedKey(std::string_view name, KeySpec& k) {
         {"CtrlC", {'C', 0x2E, 3, ctrlHeld}},
         {"CtrlT", {'T', 0x14, 20, ctrlHeld}},
         {"KeypadEnd", {VK_END, 0x4F, 0, 0}},
+        {"Euro", {'E', 0x12, 0x20AC, RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED}},  // AltGr-E
     };
     for (const Named& n : keys) {
         if (name == n.name) {
@@ -326,7 +327,7 @@ const std::vector<Case>& cases() {
          {{"12{CtrlC}",
            {},
            {{10, "          Gradi ..... 12*Break*"}, {11, "Hit any key to return to system"}}},
-          {"{Up}", {}, {{12, ""}}, 12, 1}},
+          {"{Euro}", {}, {{12, ""}}, 12, 1}},  // any key ends it, one without a PC code too
          130,
          nullptr},
         // Like SIGINT from another process on POSIX: nothing written, the console put back.
@@ -360,19 +361,21 @@ bool showsEndPrompt(const Screen& screen) {
 }
 
 // The program waits for a key: its cursor shows (or the end prompt), the input it was given is
-// taken, and the screen has stayed the same for a while. False when the process ended or the
-// wait took too long.
-bool waitIdle(HANDLE process, Screen& seen) {
-    constexpr int stableTurns = 5, pollMs = 10, limitMs = 10000;
+// taken, the screen differs from `before` (where given: the keys typed show) and has stayed the
+// same for a while. False when the process ended or the wait took too long.
+bool waitIdle(HANDLE process, Screen& seen, const Screen* before = nullptr) {
+    constexpr int stableTurns = 10, pollMs = 10, limitMs = 10000;
     int stable = 0;
+    bool changed = before == nullptr;
     Screen last = readScreen();
     for (int waited = 0; waited < limitMs; waited += pollMs) {
         if (WaitForSingleObject(process, pollMs) == WAIT_OBJECT_0) return false;
         DWORD pending = 1;
         GetNumberOfConsoleInputEvents(conin, &pending);
         Screen now = readScreen();
+        changed = changed || !(now == *before);
         const bool waits = now.cursorInfo.bVisible || showsEndPrompt(now);
-        stable = (now == last && pending == 0 && waits) ? stable + 1 : 0;
+        stable = (changed && now == last && pending == 0 && waits) ? stable + 1 : 0;
         last = std::move(now);
         if (stable >= stableTurns) {
             seen = last;
@@ -448,8 +451,10 @@ std::string runCase(const Case& c, const std::string& program, const std::string
             WriteConsoleInputW(conin, records.data(), static_cast<DWORD>(records.size()), &written);
         }
         const bool last = i + 1 == c.steps.size();
+        // Every step but the last changes the screen: its keys show.
+        const Screen typedOn = seen;
         const bool waiting = last ? WaitForSingleObject(child.hProcess, 10000) == WAIT_OBJECT_0
-                                  : waitIdle(child.hProcess, seen);
+                                  : waitIdle(child.hProcess, seen, &typedOn);
         if (last) seen = readScreen();
         if (!waiting && !last) {
             complain(at + "the program ended or hung after its keys");
