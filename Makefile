@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # Everything else here is a thin wrapper over the CMake presets.
-.PHONY: run test build deps format format-check sanitize cross noterminfo exhaustive fuzz bench package screenshot
-.PHONY: web serve web-test web-screenshot
+.PHONY: run test build deps format format-check sanitize cross noterminfo i386 libcxx fuzz-pass
+.PHONY: exhaustive fuzz bench package screenshot web serve web-test web-screenshot
 .PHONY: windows windows-test
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -32,6 +32,9 @@ test: deps format-check build
 	$(MAKE) sanitize
 	$(MAKE) cross
 	$(MAKE) noterminfo
+	$(MAKE) i386
+	$(MAKE) libcxx
+	$(MAKE) fuzz-pass
 	$(MAKE) web-test
 	$(MAKE) windows-test
 
@@ -54,6 +57,22 @@ noterminfo:
 	cmake --preset noterminfo $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset noterminfo -j $(JOBS) --target geotime1
 	bash tests/scripts/pipe_transcripts_test.sh build-noterminfo/geotime1 .
+
+# 32-bit x86 (static, run directly), then clang++ with libc++: the program, the unit tests and
+# the golden transcripts, with GoogleTest built by the same toolchain.
+i386:
+	cmake --preset i386 $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset i386 -j $(JOBS)
+	ctest --preset i386 -j $(JOBS)
+
+libcxx:
+	cmake --preset libcxx $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset libcxx -j $(JOBS)
+	ctest --preset libcxx -j $(JOBS)
+
+# A few seconds of every fuzz target.
+fuzz-pass:
+	bash scripts/fuzz-pass.sh
 
 # The Windows console program, cross-built with MinGW-w64: build-windows/geotime1.exe. A
 # build-windows/ not yet configured is configured for the program alone (no GoogleTest needed).

@@ -1,301 +1,18 @@
 #include "console/number_parser.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "console/bit_cast.h"
+#include "console/decimal_to_single.h"
 #include "runtime/run_state.h"
 
 namespace console {
 
 namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
-
-constexpr int significandBits = 64;  // the intermediate's significand
-constexpr int doubleBits = 53;
-constexpr int singleBits = 24;
-constexpr int singleMinExponent = -149;  // the last place of the smallest subnormal single
-constexpr std::uint32_t singleInfinity = 0x7F800000;
 constexpr int maxDigits = 18;  // significant digits of a mantissa kept
-
-// The decimal exponents that need arithmetic: with 1 <= digits < 10^18, digits × 10^q is at least
-// 10^39 (beyond every single, whatever the roundings) for q > maxPower, and below 10^-46 (less
-// than half the smallest subnormal single) for q < minPower.
-constexpr int minPower = -63;
-constexpr int maxPower = 38;
-
-// ---- The power table ----------------------------------------------------------------------
-
-// 10^q ≈ (hi·2^64 + lo) · 2^exponent with the 128-bit mantissa's top bit set; exact for q >= 0
-// (5^38 < 2^89), truncated toward zero for q < 0.
-struct Power128 {
-    std::uint64_t hi;
-    std::uint64_t lo;
-    int exponent;
-};
-
-// Compile-time only: a 320-bit number in 32-bit limbs, least significant first.
-using Limbs32 = std::array<std::uint32_t, 10>;
-
-constexpr void multiplySmall(Limbs32& a, std::uint32_t m) {
-    std::uint64_t carry = 0;
-    for (std::uint32_t& limb : a) {
-        const std::uint64_t t = std::uint64_t{limb} * m + carry;
-        limb = static_cast<std::uint32_t>(t);
-        carry = t >> 32;
-    }
-}
-
-constexpr void divideSmall(Limbs32& a, std::uint32_t d) {
-    std::uint64_t remainder = 0;
-    for (std::size_t i = a.size(); i-- > 0;) {
-        const std::uint64_t t = (remainder << 32) | a[i];
-        a[i] = static_cast<std::uint32_t>(t / d);
-        remainder = t % d;
-    }
-}
-
-constexpr int bitLength(const Limbs32& a) {
-    for (std::size_t i = a.size(); i-- > 0;) {
-        if (a[i] != 0) return static_cast<int>(32 * i + std::bit_width(a[i]));
-    }
-    return 0;
-}
-
-constexpr void shiftLeft(Limbs32& a, int bits) {
-    for (int b = 0; b < bits; ++b) {
-        std::uint32_t carry = 0;
-        for (std::uint32_t& limb : a) {
-            const std::uint32_t out = limb >> 31;
-            limb = (limb << 1) | carry;
-            carry = out;
-        }
-    }
-}
-
-constexpr Power128 makePower(int q) {
-    Limbs32 five{};
-    five[0] = 1;
-    for (int i = 0; i < (q < 0 ? -q : q); ++i) multiplySmall(five, 5);
-    const int fiveBits = bitLength(five);
-    Limbs32 m{};
-    int exponent = 0;
-    if (q >= 0) {
-        // 10^q = 5^q · 2^q, 5^q shifted up to fill 128 bits.
-        m = five;
-        shiftLeft(m, 128 - fiveBits);
-        exponent = q - (128 - fiveBits);
-    } else {
-        // 10^q = 2^q / 5^-q ≈ floor(2^(127 + fiveBits) / 5^-q) · 2^(q - 127 - fiveBits); the
-        // quotient lies in [2^127, 2^128) because 5^-q lies in [2^(fiveBits-1), 2^fiveBits).
-        const int bit = 127 + fiveBits;
-        m[static_cast<std::size_t>(bit / 32)] = std::uint32_t{1} << (bit % 32);
-        for (int i = 0; i < -q; ++i) divideSmall(m, 5);  // floor(floor(a/5)/5) = floor(a/25)
-        exponent = q - 127 - fiveBits;
-    }
-    return Power128{(std::uint64_t{m[3]} << 32) | m[2], (std::uint64_t{m[1]} << 32) | m[0],
-                    exponent};
-}
-
-constexpr auto powers = [] {
-    std::array<Power128, maxPower - minPower + 1> table{};
-    for (int q = minPower; q <= maxPower; ++q) {
-        table[static_cast<std::size_t>(q - minPower)] = makePower(q);
-    }
-    return table;
-}();
-
-static_assert(powers[static_cast<std::size_t>(-minPower)].hi == 0x8000000000000000u &&
-              powers[static_cast<std::size_t>(-minPower)].lo == 0 &&
-              powers[static_cast<std::size_t>(-minPower)].exponent == -127);
-
-// ---- Exact comparison near a rounding boundary --------------------------------------------
-
-// A 320-bit number in 64-bit limbs, least significant first. Enough for c · 5^63 with c < 2^66.
-using Limbs64 = std::array<std::uint64_t, 5>;
-
-void multiplySmall(Limbs64& a, std::uint64_t m) {
-    Uint128 carry = 0;
-    for (std::uint64_t& limb : a) {
-        const Uint128 t = Uint128{limb} * m + carry;
-        limb = static_cast<std::uint64_t>(t);
-        carry = t >> 64;
-    }
-}
-
-void shiftLeft(Limbs64& a, int bits) {
-    const auto words = static_cast<std::size_t>(bits / 64);
-    const int rest = bits % 64;
-    for (std::size_t i = a.size(); i-- > 0;) {
-        std::uint64_t v = 0;
-        if (i >= words) {
-            v = a[i - words] << rest;
-            if (rest != 0 && i > words) v |= a[i - words - 1] >> (64 - rest);
-        }
-        a[i] = v;
-    }
-}
-
-int compare(const Limbs64& a, const Limbs64& b) {
-    for (std::size_t i = a.size(); i-- > 0;) {
-        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-    }
-    return 0;
-}
-
-// Sign of digits · 10^q − c · 2^e, for q < 0 (so 10^q = 2^q / 5^-q).
-int compareWithBoundary(std::uint64_t digits, int q, Uint128 c, int e) {
-    // digits · 2^(q−e) against c · 5^−q, both sides as integers.
-    Limbs64 left{digits};
-    Limbs64 right{static_cast<std::uint64_t>(c), static_cast<std::uint64_t>(c >> 64)};
-    constexpr std::uint64_t fivePow27 = 7450580596923828125u;  // the largest power of 5 below 2^63
-    int k = -q;
-    for (; k >= 27; k -= 27) multiplySmall(right, fivePow27);
-    for (; k > 0; --k) multiplySmall(right, 5);
-    const int shift = q - e;
-    if (shift >= 0) {
-        shiftLeft(left, shift);
-    } else {
-        shiftLeft(right, -shift);
-    }
-    return compare(left, right);
-}
-
-// Rounds m to the nearest multiple of 2^drop, ties to even; returns the multiple / 2^drop.
-// Without a jump: whether a value rounds up is as good as random, so a branch would be
-// mispredicted half the time. requires 0 < drop < 63
-constexpr std::uint64_t roundOff(std::uint64_t m, int drop) {
-    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-    const std::uint64_t rest = m & ((half << 1) - 1);
-    const std::uint64_t kept = m >> drop;
-    // Up when rest + (kept & 1) > half: the difference below then wraps to a set top bit.
-    return kept + ((half - rest - (kept & 1)) >> 63);
-}
-
-float signedZero(bool negative) {
-    return negative ? -0.0f : 0.0f;
-}
-
-// The rare case of the rounding to 64 bits: for q < 0 the estimate h (the true value lies in
-// [h, h + 3) units of 2^(e - 64)) is within nearBoundary of a multiple of half a unit. Returns
-// the rounded significand, 2^63 to 2^64, as a 128-bit number.
-[[gnu::noinline]] Uint128 roundNearBoundary(Uint128 h, std::uint64_t nearBoundary,
-                                            std::uint64_t digits, int q, int e) {
-    // c: the nearest multiple of half a unit, counted in half units. An even one is a
-    // representable value that the true value cannot leave; an odd one is a midpoint.
-    const std::uint64_t belowHalf = static_cast<std::uint64_t>(h) & ((std::uint64_t{1} << 63) - 1);
-    Uint128 c = (h >> 63) + (belowHalf < nearBoundary ? 0 : 1);
-    if ((c & 1) != 0) {
-        const int sign = compareWithBoundary(digits, q, c, e - 1);
-        if (sign > 0 || (sign == 0 && ((c >> 1) & 1) != 0)) ++c;  // up, or the even one
-    }
-    return c >> 1;
-}
-
-// digits · 10^exponent to single: once to 64 bits, then to double, then to single. The first
-// rounding multiplies by a truncated 128-bit power of ten (the Eisel-Lemire scheme, here for a
-// 64-bit result) and settles the rare estimate too close to call by exact comparison.
-[[gnu::always_inline]] inline detail::RoundedSingle convertDecimal(std::uint64_t digits,
-                                                                   std::int64_t exponent,
-                                                                   bool negative,
-                                                                   std::uint64_t nearBoundary) {
-    detail::RoundedSingle result;
-    if (digits == 0 || exponent < minPower) [[unlikely]] {
-        result.value = signedZero(negative);
-        return result;
-    }
-    if (exponent > maxPower) [[unlikely]] {
-        result.overflow = true;
-        return result;
-    }
-    const int q = static_cast<int>(exponent);
-    const Power128& power = powers[static_cast<std::size_t>(q - minPower)];
-
-    // The product of the normalised digits and the 128-bit power, 192 bits: h·2^64 + l.
-    const int leading = std::countl_zero(digits);
-    const std::uint64_t w = digits << leading;
-    const Uint128 low = Uint128{w} * power.lo;
-    const Uint128 high = Uint128{w} * power.hi;
-    Uint128 h = high + (low >> 64);
-    std::uint64_t l = static_cast<std::uint64_t>(low);
-    int e = power.exponent - leading + 64;  // the weight of h's lowest bit
-    // Normalise to h's top bit, again without a jump.
-    const auto top = static_cast<std::uint64_t>(h >> 127);
-    const int shift = static_cast<int>(1 - top);
-    const std::uint64_t carryIn = (l >> 63) & (1 - top);
-    h = (h << shift) | carryIn;
-    l <<= shift;
-    e -= shift;
-
-    // Round h to its upper 64 bits. For q < 0 the truncated power puts the true value in
-    // [h, h + 3) units of 2^e; only a boundary inside that range needs an exact look.
-    constexpr std::uint64_t halfUnit = std::uint64_t{1} << 63;
-    std::uint64_t significand = static_cast<std::uint64_t>(h >> 64);
-    const std::uint64_t below = static_cast<std::uint64_t>(h);
-    const std::uint64_t belowHalf = below & (halfUnit - 1);
-    e += significandBits;  // now the weight of the significand's lowest bit
-    const bool nearMidpoint =
-        (q < 0) & ((belowHalf < nearBoundary) | (belowHalf > halfUnit - nearBoundary));
-    if (nearMidpoint) [[unlikely]] {
-        const Uint128 c = roundNearBoundary(h, nearBoundary, digits, q, e);
-        significand = static_cast<std::uint64_t>(c);
-        if ((c >> 64) != 0) {
-            significand = halfUnit;
-            ++e;
-        }
-    } else {
-        // Ties to even. For q >= 0 the product is exact and l holds its last bits; for q < 0
-        // belowHalf is not 0 here, so the value lies strictly off the midpoint.
-        significand +=
-            (below >> 63) & static_cast<std::uint64_t>((belowHalf | l | (significand & 1)) != 0);
-        if (significand == 0) [[unlikely]] {  // carried to 2^64
-            significand = halfUnit;
-            ++e;
-        }
-    }
-
-    // To double. The value lies between 10^-64 and 10^39: no double overflow or underflow.
-    constexpr int toDouble = significandBits - doubleBits;
-    // m may have rounded up to 2^53, a power of two, which the step to single reads exactly
-    // whatever its drop: no renormalising needed.
-    const std::uint64_t m = roundOff(significand, toDouble);
-    e += toDouble;
-
-    // To single, gradually underflowing below 2^-126.
-    const int drop = std::max(doubleBits - singleBits, singleMinExponent - e);
-    if (drop > doubleBits) [[unlikely]] {  // below 2^-150, under half the smallest subnormal
-        result.value = signedZero(negative);
-        return result;
-    }
-    const std::uint64_t f = roundOff(m, drop);
-    // f carries the hidden bit, so it adds one to the biased exponent of a normal value; a
-    // carry of the rounding to 2^24 (or to 2^23 from a subnormal) adds one more, as it must.
-    const std::uint64_t bits =
-        (static_cast<std::uint64_t>(e + drop - singleMinExponent) << (singleBits - 1)) + f;
-    if (bits >= singleInfinity) [[unlikely]] {
-        result.overflow = true;
-        return result;
-    }
-    result.value =
-        bitCast<float>(static_cast<std::uint32_t>(bits) | (negative ? std::uint32_t{1} << 31 : 0));
-    return result;
-}
-
-}  // namespace
-
-namespace detail {
-
-RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool negative,
-                              std::uint64_t nearBoundary) {
-    return convertDecimal(digits, exponent, negative, nearBoundary);
-}
-
-}  // namespace detail
-
-namespace {
 
 constexpr bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
@@ -430,9 +147,10 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
         const char exponentSign = line.at(i);
         const bool exponentNegative = exponentSign == '-';
         i += static_cast<std::size_t>(exponentNegative | (exponentSign == '+'));
-        const std::int64_t limit =
-            static_cast<std::int64_t>(std::min<std::uint64_t>(line.size, std::uint64_t{1} << 58)) +
-            1000;
+        // Below 2^59 whatever the width of size_t, so that exponent * 10 + 9 stays in range.
+        constexpr std::uint64_t largestLimit = std::uint64_t{1} << 58;
+        const auto limit =
+            static_cast<std::int64_t>(std::min<std::uint64_t>(line.size, largestLimit)) + 1000;
         for (;;) {
             const char c = line.at(i);
             if (const unsigned d = digitValue(c); d < 10) {
@@ -466,8 +184,7 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
     if (tooLarge) r.outcome = ParseOutcome::overflow;
 
     if (r.outcome == ParseOutcome::ok && digits != 0) {  // zeros only give +0, whatever the sign
-        const detail::RoundedSingle v =
-            convertDecimal(digits, scale + exponent, negative, detail::defaultNearBoundary);
+        const RoundedSingle v = decimalToSingle(digits, scale + exponent, negative);
         r.value = v.value;
         if (v.overflow) r.outcome = ParseOutcome::overflow;
     }
@@ -527,7 +244,7 @@ ScannedNumber scanRadix(Line line, std::size_t i) {
 
     if (r.outcome == ParseOutcome::ok && number != 0) {
         const std::int64_t n = number;
-        r.value = detail::decimalToSingle(static_cast<std::uint64_t>(n < 0 ? -n : n), 0, n < 0)
+        r.value = decimalToSingle(static_cast<std::uint64_t>(n < 0 ? -n : n), 0, n < 0)
                       .value;  // exact in double; to single, never beyond its range
     }
     return finish(line, i, r);

@@ -40,21 +40,4 @@ ScannedNumber scanNumber(std::string_view line, std::size_t start);
 // scanNumber, raising error 6 or 13 through the run state for an outcome that is one.
 ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::size_t start);
 
-namespace detail {
-
-// The rounding step of the decimal form: digits × 10^exponent (digits < 10^18) to single, with
-// the sign applied. Exposed so that the tests can drive its exact path: when the 128-bit
-// estimate lies within nearBoundary units (of 2^-63 of the 64-bit result's last place) of a
-// rounding boundary, the decision is made by exact integer comparison; nearBoundary must lie in
-// [defaultNearBoundary, 2^62].
-inline constexpr std::uint64_t defaultNearBoundary = 4;
-struct RoundedSingle {
-    float value = 0;
-    bool overflow = false;  // error 6
-};
-RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool negative,
-                              std::uint64_t nearBoundary = defaultNearBoundary);
-
-}  // namespace detail
-
 }  // namespace console

@@ -5,15 +5,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/bit_cast.h"
+#include "runtime/bit_cast.h"
+#include "runtime/uint128.h"
 
 namespace console {
 namespace {
 
-#if !defined(__SIZEOF_INT128__)
-#error "the exact digit arithmetic needs a 128-bit unsigned integer type"
-#endif
-__extension__ typedef unsigned __int128 Uint128;
+using runtime::Uint128;
 
 // binary32 layout
 constexpr int fractionBits = 23;
@@ -45,11 +43,11 @@ constexpr std::array<PowerOfFive, maxFivePower + 1> powersOfFive = [] {
     PowerOfFive power{{1, 0, 0}};
     for (PowerOfFive& entry : table) {
         entry = power;
-        Uint128 carry = 0;
+        std::uint64_t carry = 0;
         for (std::uint64_t& word : power.word) {
-            const Uint128 product = static_cast<Uint128>(word) * 5 + carry;
-            word = static_cast<std::uint64_t>(product);
-            carry = product >> 64;
+            const Uint128 product = Uint128::product(word, 5) + carry;
+            word = product.low();
+            carry = product.high();
         }
     }
     return table;
@@ -82,10 +80,9 @@ Intermediate sixteenDigits(std::uint32_t significand, int binaryExponent) {
             halfOrMore = false;
         } else {
             // product = high × 2^64 + low, below 2^166
-            const Uint128 lowProduct = static_cast<Uint128>(significand) * five.word[0];
-            const Uint128 high = static_cast<Uint128>(significand) * five.word[1] +
-                                 (lowProduct >> 64) +
-                                 (static_cast<Uint128>(significand * five.word[2]) << 64);
+            const Uint128 lowProduct = Uint128::product(significand, five.word[0]);
+            const Uint128 high = Uint128::product(significand, five.word[1]) + lowProduct.high() +
+                                 Uint128(significand * five.word[2], 0);
             const int cut = -shift - 1;  // keep the bits from the one below the unit up
             Uint128 kept;
             if (cut >= 64) {
@@ -93,18 +90,19 @@ Intermediate sixteenDigits(std::uint32_t significand, int binaryExponent) {
             } else {
                 // The product is below 2^121 here (a 17-digit result shifted by at most 64 bits),
                 // so high fits in its lower word.
-                kept = ((high << 64) | static_cast<std::uint64_t>(lowProduct)) >> cut;
+                kept = Uint128(high.low(), lowProduct.low()) >> cut;
             }
-            scaled = static_cast<std::uint64_t>(kept >> 1);
-            halfOrMore = (kept & 1) != 0;
+            scaled = (kept >> 1).low();
+            halfOrMore = (kept.low() & 1) != 0;
         }
     } else {
         // value ≥ 10^16 is a whole number m × 2^e with e ≥ 31: divide m × 2^(e-j) by 5^j, j ≤ 23.
         const int fivePower = -scale;
         const std::uint64_t divisor = powersOfFive[static_cast<std::size_t>(fivePower)].word[0];
-        const Uint128 numerator = static_cast<Uint128>(significand) << (binaryExponent - fivePower);
-        scaled = static_cast<std::uint64_t>(numerator / divisor);
-        const std::uint64_t remainder = static_cast<std::uint64_t>(numerator % divisor);
+        const Uint128 numerator = Uint128(significand) << (binaryExponent - fivePower);
+        const Uint128::Division division = numerator.dividedBy(divisor);
+        scaled = division.quotient.low();
+        const std::uint64_t remainder = division.remainder;
         halfOrMore = 2 * remainder >= divisor;  // divisor < 2^54: no overflow
     }
 
@@ -214,7 +212,7 @@ std::size_t layOutNotFinite(std::uint32_t bits, char* out) {
 
 DecimalDigits significantDigits(float value) {
     assert(std::isfinite(value));
-    const auto bits = bitCast<std::uint32_t>(value);
+    const auto bits = runtime::bitCast<std::uint32_t>(value);
     const auto biasedExponent = static_cast<int>((bits & exponentMask) >> fractionBits);
     std::uint32_t significand = bits & fractionMask;
     int binaryExponent = subnormalExponent;
@@ -238,7 +236,7 @@ DecimalDigits significantDigits(float value) {
 }
 
 std::size_t formatSingle(float value, char* out) {
-    const auto bits = bitCast<std::uint32_t>(value);
+    const auto bits = runtime::bitCast<std::uint32_t>(value);
     if ((bits & exponentMask) == exponentMask) return layOutNotFinite(bits, out);
     return layOut(significantDigits(value), out);
 }

@@ -67,11 +67,16 @@ void checkInput(const TerminalInput& in, bool reportsExpected) {
         case TerminalInput::Kind::deviceAttributes:
             check(reportsExpected);
             break;
+        case TerminalInput::Kind::modeReport:
+        case TerminalInput::Kind::styleReport:
+            check(reportsExpected);
+            break;
     }
 }
 
 bool same(const TerminalInput& a, const TerminalInput& b) {
-    return a.kind == b.kind && a.key == b.key && a.row == b.row && a.column == b.column;
+    return a.kind == b.kind && a.key == b.key && a.row == b.row && a.column == b.column &&
+           a.mode == b.mode && a.value == b.value && a.style == b.style;
 }
 
 }  // namespace

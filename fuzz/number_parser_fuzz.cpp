@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/decimal_to_single.h"
 #include "console/number_parser.h"
 #include "console/numeric_input.h"
 #include "fakes/console_rig.h"
@@ -86,17 +87,14 @@ void checkInput(std::string_view bytes) {
 // The rounding's fast estimate against its exact comparison, on digits and an exponent taken
 // from the first bytes.
 void checkRounding(const std::uint8_t* data, std::size_t size) {
-    if (size < 10) return;
+    if (size < 9) return;
     std::uint64_t raw = 0;
     std::memcpy(&raw, data, sizeof raw);
-    const std::uint64_t digits = raw % 1000000000000000000u;
-    const std::int64_t exponent = static_cast<std::int64_t>(data[8] % 110) - 70;
-    const bool negative = (data[9] & 1) != 0;
-    const auto fast = console::detail::decimalToSingle(digits, exponent, negative);
-    const auto exact =
-        console::detail::decimalToSingle(digits, exponent, negative, std::uint64_t{1} << 62);
-    require(fast.overflow == exact.overflow);
-    require(std::bit_cast<std::uint32_t>(fast.value) == std::bit_cast<std::uint32_t>(exact.value));
+    const std::uint64_t digits = 1 + raw % 999999999999999999u;
+    const int span = console::maxDecimalPower - console::minDecimalPower + 1;
+    const int exponent = console::minDecimalPower + data[8] % span;
+    require(console::roundTo64Bits(digits, exponent) ==
+            console::roundTo64BitsExactly(digits, exponent));
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ char asciiStandIn(std::uint8_t code) {
 std::optional<std::uint8_t> fromUnicode(char32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<std::uint8_t>(codePoint);
     if (codePoint > 0xFFFF) return std::nullopt;
-    const auto* found =
+    const auto found =
         std::lower_bound(reverse.begin(), reverse.end(), codePoint,
                          [](Reverse entry, char32_t wanted) { return entry.codePoint < wanted; });
     if (found == reverse.end() || found->codePoint != codePoint) return std::nullopt;

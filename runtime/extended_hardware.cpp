@@ -104,8 +104,8 @@ Extended binary(Operation op, Extended a, Extended b, FloatFlags& flags) {
 }  // namespace
 
 Extended fromFloat(float value, FloatFlags& flags) {
+    startOperation();  // first: on x87 the copy itself may load the value and quieten a NaN
     volatile float in = value;
-    startOperation();
     volatile long double result = in;
     collectFlags(flags);
     return fromNative(result);

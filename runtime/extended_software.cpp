@@ -11,85 +11,47 @@
 #include <utility>
 
 #include "runtime/extended.h"
+#include "runtime/uint128.h"
 
 namespace runtime::software {
 namespace {
 
 // ---- 128-bit magnitudes ----
 
-struct Wide {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-};
-
 constexpr int wideBits = 128;
 
-bool isZero(Wide w) {
-    return w.high == 0 && w.low == 0;
+bool isZero(Uint128 w) {
+    return w == 0;
 }
 
 // requires !isZero(w); the index of the leading one bit, 0 to 127
-int leadingBit(Wide w) {
-    if (w.high != 0) return 127 - std::countl_zero(w.high);
-    return 63 - std::countl_zero(w.low);
+int leadingBit(Uint128 w) {
+    return bitWidth(w) - 1;
 }
 
-Wide shiftLeft(Wide w, int n) {  // requires 0 <= n; bits above 127 are lost
-    if (n == 0) return w;
-    if (n >= wideBits) return {};
-    if (n >= 64) return {w.low << (n - 64), 0};
-    return {(w.high << n) | (w.low >> (64 - n)), w.low << n};
+Uint128 shiftLeft(Uint128 w, int n) {  // requires 0 <= n; bits above 127 are lost
+    return n >= wideBits ? Uint128{} : w << n;
 }
 
-Wide shiftRight(Wide w, int n) {  // requires 0 <= n
-    if (n == 0) return w;
-    if (n >= wideBits) return {};
-    if (n >= 64) return {0, w.high >> (n - 64)};
-    return {w.high >> n, (w.low >> n) | (w.high << (64 - n))};
+Uint128 shiftRight(Uint128 w, int n) {  // requires 0 <= n
+    return n >= wideBits ? Uint128{} : w >> n;
 }
 
-bool bitAt(Wide w, int i) {  // requires 0 <= i; false beyond bit 127
-    if (i >= wideBits) return false;
-    return ((i >= 64 ? w.high >> (i - 64) : w.low >> i) & 1) != 0;
+bool bitAt(Uint128 w, int i) {  // requires 0 <= i; false beyond bit 127
+    return ((shiftRight(w, i)).low() & 1) != 0;
 }
 
-bool anyBelow(Wide w, int i) {  // any of bits 0 to i - 1 set
+bool anyBelow(Uint128 w, int i) {  // any of bits 0 to i - 1 set
     if (i <= 0) return false;
     if (i >= wideBits) return !isZero(w);
     return !isZero(shiftLeft(w, wideBits - i));
 }
 
 // Shift right; any one bit shifted out is ORed into bit 0 so that rounding still sees it.
-Wide shiftRightJam(Wide w, int n) {
-    Wide r = shiftRight(w, n);
-    if (anyBelow(w, n)) r.low |= 1;
+Uint128 shiftRightJam(Uint128 w, int n) {
+    Uint128 r = shiftRight(w, n);
+    if (anyBelow(w, n)) r |= 1;
     return r;
-}
-
-Wide plus(Wide a, Wide b) {
-    Wide r{a.high + b.high, a.low + b.low};
-    if (r.low < a.low) ++r.high;
-    return r;
-}
-
-Wide minus(Wide a, Wide b) {  // requires a >= b
-    Wide r{a.high - b.high, a.low - b.low};
-    if (a.low < b.low) --r.high;
-    return r;
-}
-
-bool less(Wide a, Wide b) {
-    return a.high != b.high ? a.high < b.high : a.low < b.low;
-}
-
-Wide product(std::uint64_t a, std::uint64_t b) {  // exact, from 32-bit halves
-    const std::uint64_t mask = 0xFFFFFFFF;
-    std::uint64_t aLow = a & mask, aHigh = a >> 32, bLow = b & mask, bHigh = b >> 32;
-    std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
-    std::uint64_t highHigh = aHigh * bHigh;
-    std::uint64_t middle = (lowLow >> 32) + (lowHigh & mask) + (highLow & mask);
-    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-            (middle << 32) | (lowLow & mask)};
 }
 
 // ---- formats and the one rounding function ----
@@ -115,7 +77,7 @@ struct Packed {
 // Rounds the nonzero value magnitude * 2^scale to the format, to nearest, ties to even,
 // with gradual underflow. A sticky bit in magnitude must lie at least two places below
 // the format's last place, which every caller keeps.
-Packed roundToFormat(const Format& format, bool negative, int scale, Wide magnitude,
+Packed roundToFormat(const Format& format, bool negative, int scale, Uint128 magnitude,
                      FloatFlags& flags) {
     const int leading = scale + leadingBit(magnitude);  // value in [2^leading, 2^(leading+1))
     const int minExponent = 1 - format.bias;            // of the smallest normal number
@@ -123,7 +85,7 @@ Packed roundToFormat(const Format& format, bool negative, int scale, Wide magnit
     int lastPlace = (leading > minExponent ? leading : minExponent) - (format.precision - 1);
     const int dropped = lastPlace - scale;
 
-    Wide kept;
+    Uint128 kept;
     bool roundUp = false;
     if (dropped <= 0) {
         kept = shiftLeft(magnitude, -dropped);  // exact: fits in precision bits
@@ -131,15 +93,15 @@ Packed roundToFormat(const Format& format, bool negative, int scale, Wide magnit
         kept = shiftRight(magnitude, dropped);
         const bool half = bitAt(magnitude, dropped - 1);
         const bool sticky = anyBelow(magnitude, dropped - 1);
-        roundUp = half && (sticky || (kept.low & 1) != 0);
+        roundUp = half && (sticky || (kept.low() & 1) != 0);
     }
-    if (roundUp) kept = plus(kept, Wide{0, 1});
+    if (roundUp) ++kept;
     if (bitAt(kept, format.precision)) {  // the carry made one bit more
         kept = shiftRight(kept, 1);
         ++lastPlace;
     }
-    Packed out{negative, 0, kept.low};
-    if (kept.low == 0) return out;  // underflow to a signed zero
+    Packed out{negative, 0, kept.low()};
+    if (kept.low() == 0) return out;  // underflow to a signed zero
     const bool normal = bitAt(kept, format.precision - 1);
     out.exponent = normal ? lastPlace + (format.precision - 1) + format.bias : 0;
     if (out.exponent >= format.maxExponent) {
@@ -239,7 +201,7 @@ Extended packExtended(Packed p) {
     return {p.negative, static_cast<std::uint16_t>(p.exponent), p.significand};
 }
 
-Extended roundExtended(bool negative, int scale, Wide magnitude, FloatFlags& flags) {
+Extended roundExtended(bool negative, int scale, Uint128 magnitude, FloatFlags& flags) {
     return packExtended(roundToFormat(extendedFormat, negative, scale, magnitude, flags));
 }
 
@@ -274,7 +236,7 @@ Extended fromInterchange(const Format& format, Interchange v, FloatFlags& flags)
     const std::uint64_t significand =
         v.exponent == 0 ? v.fraction : v.fraction | std::uint64_t{1} << fractionBits;
     const int scale = (v.exponent == 0 ? 1 : v.exponent) - format.bias - fractionBits;
-    return roundExtended(v.negative, scale, Wide{0, significand}, flags);  // exact
+    return roundExtended(v.negative, scale, Uint128{significand}, flags);  // exact
 }
 
 // The interchange fields of x rounded to the format; NaNs keep the top of their payload.
@@ -300,7 +262,7 @@ Interchange toInterchange(const Format& format, Extended x, FloatFlags& flags) {
         case Kind::finite:
             break;
     }
-    const Packed p = roundToFormat(format, u.negative, u.scale, Wide{0, u.significand}, flags);
+    const Packed p = roundToFormat(format, u.negative, u.scale, Uint128{u.significand}, flags);
     return {p.negative, p.exponent, p.significand & ((std::uint64_t{1} << fractionBits) - 1)};
 }
 
@@ -320,9 +282,9 @@ Extended addSigned(Extended a, Extended b, bool negateB, FloatFlags& flags) {
         return zero(ua.negative && bNegative);  // -0 only from -0 + -0
     }
     if (ub.kind == Kind::zero)
-        return roundExtended(ua.negative, ua.scale, {0, ua.significand}, flags);
+        return roundExtended(ua.negative, ua.scale, Uint128{ua.significand}, flags);
     if (ua.kind == Kind::zero)
-        return roundExtended(bNegative, ub.scale, {0, ub.significand}, flags);
+        return roundExtended(bNegative, ub.scale, Uint128{ub.significand}, flags);
 
     // Integer bits at 125, so that a carry fits; the smaller operand keeps what it loses
     // on alignment as a sticky bit, far below the last place of the sum.
@@ -333,17 +295,17 @@ Extended addSigned(Extended a, Extended b, bool negateB, FloatFlags& flags) {
         std::swap(big, small);
         std::swap(bigNegative, smallNegative);
     }
-    const Wide bigMagnitude = shiftLeft(Wide{0, big.significand}, headroom);
-    const Wide smallMagnitude =
-        shiftRightJam(shiftLeft(Wide{0, small.significand}, headroom), big.scale - small.scale);
+    const Uint128 bigMagnitude = shiftLeft(Uint128{big.significand}, headroom);
+    const Uint128 smallMagnitude =
+        shiftRightJam(shiftLeft(Uint128{small.significand}, headroom), big.scale - small.scale);
     const int scale = big.scale - headroom;
     if (bigNegative == smallNegative) {
-        return roundExtended(bigNegative, scale, plus(bigMagnitude, smallMagnitude), flags);
+        return roundExtended(bigNegative, scale, bigMagnitude + smallMagnitude, flags);
     }
-    if (less(bigMagnitude, smallMagnitude)) {
-        return roundExtended(smallNegative, scale, minus(smallMagnitude, bigMagnitude), flags);
+    if (bigMagnitude < smallMagnitude) {
+        return roundExtended(smallNegative, scale, smallMagnitude - bigMagnitude, flags);
     }
-    const Wide difference = minus(bigMagnitude, smallMagnitude);
+    const Uint128 difference = bigMagnitude - smallMagnitude;
     if (isZero(difference)) return zero(false);  // exact cancellation gives +0
     return roundExtended(bigNegative, scale, difference, flags);
 }
@@ -376,7 +338,8 @@ Extended mul(Extended a, Extended b, FloatFlags& flags) {
         return infinity(negative);
     }
     if (ua.kind == Kind::zero || ub.kind == Kind::zero) return zero(negative);
-    return roundExtended(negative, ua.scale + ub.scale, product(ua.significand, ub.significand),
+    return roundExtended(negative, ua.scale + ub.scale,
+                         Uint128::product(ua.significand, ub.significand),
                          flags);  // the product is exact
 }
 
@@ -402,21 +365,21 @@ Extended div(Extended a, Extended b, FloatFlags& flags) {
     // as a sticky bit.
     constexpr int quotientShift = 67;
     const Unpacked n = normalised(ua), d = normalised(ub);
-    Wide quotient;
+    Uint128 quotient;
     std::uint64_t remainder = n.significand;
     bool remainderCarry = false;  // the remainder is remainderCarry * 2^64 + remainder
     for (int step = 0; step <= quotientShift; ++step) {
         quotient = shiftLeft(quotient, 1);
         if (remainderCarry || remainder >= d.significand) {
             remainder -= d.significand;  // modulo 2^64: the true difference is below d
-            quotient.low |= 1;
+            quotient |= 1;
         }
         if (step < quotientShift) {
             remainderCarry = (remainder >> 63) != 0;
             remainder <<= 1;
         }
     }
-    if (remainder != 0) quotient.low |= 1;
+    if (remainder != 0) quotient |= 1;
     return roundExtended(negative, n.scale - d.scale - quotientShift, quotient, flags);
 }
 
@@ -435,7 +398,7 @@ Extended wholePart(Extended x, FloatFlags& flags) {
             break;
     }
     const Unpacked n = normalised(u);
-    if (n.scale >= 0) return roundExtended(n.negative, n.scale, {0, n.significand}, flags);
+    if (n.scale >= 0) return roundExtended(n.negative, n.scale, Uint128{n.significand}, flags);
     const int fractionBits = -n.scale;
     // Below 1 in magnitude: floor, not truncation, so a negative value goes down to -1.
     if (fractionBits >= Extended::significandBits) {
@@ -444,7 +407,7 @@ Extended wholePart(Extended x, FloatFlags& flags) {
     std::uint64_t whole = n.significand >> fractionBits;
     const bool fraction = (n.significand << (Extended::significandBits - fractionBits)) != 0;
     if (n.negative && fraction) ++whole;  // no carry out: whole < 2^63 here
-    return roundExtended(n.negative, 0, {0, whole}, flags);
+    return roundExtended(n.negative, 0, Uint128{whole}, flags);
 }
 
 Ordering compare(Extended a, Extended b, FloatFlags& flags) {

@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(cmake g++ libgtest-dev libbenchmark-dev libvterm-dev libfast-float-dev
           g++-aarch64-linux-gnu qemu-user clang-format groff-base dpkg-dev file tmux
-          libncurses-dev)
+          libncurses-dev
+          g++-i686-linux-gnu clang libclang-rt-dev libc++-dev libc++abi-dev googletest)
 packages+=(lintian)  # the Debian package's check
 packages+=(emscripten chromium nodejs)  # the web page and its tests
 # npm comes with some builds of nodejs; Debian's own is a package of its own.

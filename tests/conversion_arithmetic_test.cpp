@@ -112,21 +112,30 @@ TEST_P(ConversionArithmeticTest, shownSecondsLeavesTheVariableAndCutsDown) {
     EXPECT_EQ(dialogue::shownSeconds(unit, -0x1p-149f).value, -0.001f);
 }
 
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+constexpr bool floatsMoveAsBits = false;
+#else
+constexpr bool floatsMoveAsBits = true;
+#endif
+
 // Only values the input never delivers make a store fail; the step stops there.
 TEST_P(ConversionArithmeticTest, firstFailingStoreIsNamedWithItsError) {
-    ConversionVariables vars{30, floatFromBits(0x7F800001) /* signalling NaN */, 45};
-    StoreFault fault = dialogue::divideByFifteen(unit, vars);
+    ConversionVariables vars;
+    vars.timeHours = std::numeric_limits<float>::infinity();  // infinity - infinity
+    StoreFault fault = dialogue::carryFractions(unit, vars);
+    EXPECT_EQ(fault.error, runtime::ErrorCode::overflow);
+    EXPECT_EQ(fault.site, CallSite::storeCarryMinutes);
+    EXPECT_TRUE(std::isnan(vars.timeMinutes));
+
+    // On x87 a float passed by value may travel through the unit, which quietens a signalling
+    // NaN and raises invalid before the step clears its flags.
+    if (!floatsMoveAsBits) return;
+    vars = {30, floatFromBits(0x7F800001) /* signalling NaN */, 45};
+    fault = dialogue::divideByFifteen(unit, vars);
     EXPECT_EQ(fault.error, runtime::ErrorCode::overflow);
     EXPECT_EQ(fault.site, CallSite::storeMinutes);
     EXPECT_EQ(vars.timeHours, 2.0f);    // stored before the failure
     EXPECT_EQ(vars.timeSeconds, 0.0f);  // not reached
-
-    vars = {};
-    vars.timeHours = std::numeric_limits<float>::infinity();  // infinity - infinity
-    fault = dialogue::carryFractions(unit, vars);
-    EXPECT_EQ(fault.error, runtime::ErrorCode::overflow);
-    EXPECT_EQ(fault.site, CallSite::storeCarryMinutes);
-    EXPECT_TRUE(std::isnan(vars.timeMinutes));
 
     vars = {};
     vars.timeSeconds = floatFromBits(0x7F800001);

@@ -46,26 +46,35 @@ inline Conversion convert(ExtendedUnit& unit, float degrees, float minutes, floa
 }
 
 // A deliberately wrong conversion with intermediates of type T (double: 53 bits, float: 24)
-// and the same stores, to show where the 64-bit significand matters.
+// and the same stores, to show where the 64-bit significand matters. Each operation goes
+// through a volatile of its type: on x87 the arithmetic would otherwise keep 64 bits.
 template <class T>
 inline Shown convertWithShortIntermediates(float degrees, float minutes, float seconds) {
-    auto store = [](T x) { return static_cast<float>(x); };
-    float hours = store(T{degrees} / T{15});
-    float mins = store(T{minutes} / T{15});
-    float secs = store(T{seconds} / T{15});
-    mins = store((T{hours} - std::floor(T{hours})) * T{60} + T{mins});
-    secs = store((T{mins} - std::floor(T{mins})) * T{60} + T{secs});
-    hours = store(std::floor(T{hours}));
-    mins = store(std::floor(T{mins}));
+    auto r = [](T x) {
+        volatile T rounded = x;
+        return rounded;
+    };
+    auto store = [](T x) {
+        volatile float rounded = static_cast<float>(x);
+        return rounded;
+    };
+    auto floor = [&](T x) { return r(std::floor(x)); };
+    float hours = store(r(T{degrees} / T{15}));
+    float mins = store(r(T{minutes} / T{15}));
+    float secs = store(r(T{seconds} / T{15}));
+    mins = store(r(r(r(T{hours} - floor(T{hours})) * T{60}) + T{mins}));
+    secs = store(r(r(r(T{mins} - floor(T{mins})) * T{60}) + T{secs}));
+    hours = store(floor(T{hours}));
+    mins = store(floor(T{mins}));
     if (secs >= 60) {
-        secs = store(T{secs} - T{60});
-        mins = store(T{mins} + T{1});
+        secs = store(r(T{secs} - T{60}));
+        mins = store(r(T{mins} + T{1}));
     }
     if (mins >= 60) {
-        mins = store(T{mins} - T{60});
-        hours = store(T{hours} + T{1});
+        mins = store(r(T{mins} - T{60}));
+        hours = store(r(T{hours} + T{1}));
     }
-    return {hours, mins, store(std::floor(T{secs} * T{1000}) / T{1000})};
+    return {hours, mins, store(r(floor(r(T{secs} * T{1000})) / T{1000}))};
 }
 
 }  // namespace conversion_steps

@@ -144,7 +144,7 @@ private:
 
     template <std::size_t N>
     float pick(const std::array<float, N>& values) {
-        return values[below(N)];
+        return values[static_cast<std::size_t>(below(N))];
     }
 
     // A few units in the last place either way, or an exact step of 2^-k.

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "decimal_reference.h"
 #include "runtime/run_state.h"
+#include "runtime/uint128.h"
 
 namespace {
 
@@ -24,182 +26,13 @@ std::uint32_t bitsOf(float f) {
 }
 
 // ---- The exact reference ------------------------------------------------------------------
-// Plain big-integer arithmetic, slow and simple: the value digits · 10^q as an exact integer
-// (or an exact quotient with a sticky remainder), then three roundings to nearest, ties to even:
-// to 64 bits, to double (with its own range), to single (with its own range).
 
-__extension__ typedef unsigned __int128 Uint128;
-
-struct BigNat {
-    std::vector<std::uint32_t> limbs;  // least significant first, no leading zero limb
-
-    explicit BigNat(Uint128 v = 0) {
-        for (; v != 0; v >>= 32) limbs.push_back(static_cast<std::uint32_t>(v));
-    }
-    bool isZero() const { return limbs.empty(); }
-    void multiply(std::uint32_t m) {
-        std::uint64_t carry = 0;
-        for (std::uint32_t& limb : limbs) {
-            const std::uint64_t t = std::uint64_t{limb} * m + carry;
-            limb = static_cast<std::uint32_t>(t);
-            carry = t >> 32;
-        }
-        if (carry != 0) limbs.push_back(static_cast<std::uint32_t>(carry));
-    }
-    std::uint32_t divide(std::uint32_t d) {  // returns the remainder
-        std::uint64_t remainder = 0;
-        for (std::size_t i = limbs.size(); i-- > 0;) {
-            const std::uint64_t t = (remainder << 32) | limbs[i];
-            limbs[i] = static_cast<std::uint32_t>(t / d);
-            remainder = t % d;
-        }
-        while (!limbs.empty() && limbs.back() == 0) limbs.pop_back();
-        return static_cast<std::uint32_t>(remainder);
-    }
-    void shiftLeft(int bits) {
-        if (limbs.empty()) return;
-        for (; bits >= 32; bits -= 32) limbs.insert(limbs.begin(), 0u);
-        if (bits > 0 && !limbs.empty()) {
-            std::uint32_t carry = 0;
-            for (std::uint32_t& limb : limbs) {
-                const std::uint32_t out = limb >> (32 - bits);
-                limb = (limb << bits) | carry;
-                carry = out;
-            }
-            if (carry != 0) limbs.push_back(carry);
-        }
-    }
-    int bitLength() const {
-        return limbs.empty()
-                   ? 0
-                   : static_cast<int>(32 * (limbs.size() - 1) + std::bit_width(limbs.back()));
-    }
-    bool bit(int i) const {
-        const auto word = static_cast<std::size_t>(i / 32);
-        return word < limbs.size() && ((limbs[word] >> (i % 32)) & 1) != 0;
-    }
-    bool anyBelow(int i) const {
-        for (int b = 0; b < i; ++b) {
-            if (bit(b)) return true;
-        }
-        return false;
-    }
-    std::string decimal() const {
-        if (isZero()) return "0";
-        BigNat t = *this;
-        std::string out;
-        while (!t.isZero()) {
-            std::uint32_t chunk = t.divide(1000000000);
-            for (int k = 0; k < 9; ++k, chunk /= 10)
-                out.insert(out.begin(), char('0' + chunk % 10));
-        }
-        return out.substr(out.find_first_not_of('0'));
-    }
-};
-
-// m · 2^e, m < 2^65, with a sticky flag for a nonzero part below m's last bit.
-struct Binary {
-    Uint128 m;
-    int e;
-    bool sticky;
-};
-
-// Rounds to a significand of precision bits whose last place is at least 2^minExponent.
-Binary roundTo(Binary x, int precision, int minExponent) {
-    if (x.m == 0) return x;
-    int width = 0;
-    for (Uint128 v = x.m; v != 0; v >>= 1) ++width;
-    const int last = std::max(x.e + width - precision, minExponent);
-    const int drop = last - x.e;
-    if (drop <= 0) return x;
-    if (drop > 100) return Binary{0, last, false};
-    const Uint128 kept = x.m >> drop;
-    const Uint128 rest = x.m & ((Uint128{1} << drop) - 1);
-    const Uint128 half = Uint128{1} << (drop - 1);
-    const bool up = rest > half || (rest == half && (x.sticky || (kept & 1) != 0));
-    return Binary{kept + (up ? 1 : 0), last, false};
-}
+using runtime::Uint128;
 
 struct Expected {
     std::uint32_t bits = 0;
     ParseOutcome outcome = ParseOutcome::ok;
 };
-
-Expected referenceSingle(std::uint64_t digits, std::int64_t q, bool negative) {
-    Expected out;
-    const std::uint32_t sign = negative ? 0x80000000u : 0;
-    if (digits == 0) {
-        out.bits = sign;
-        return out;
-    }
-    // The exact value, scaled to an integer with at least 70 bits.
-    BigNat n(digits);
-    int e = 0;
-    bool sticky = false;
-    if (q >= 0) {
-        std::int64_t left = q;
-        for (; left >= 9; left -= 9) n.multiply(1000000000);
-        for (; left > 0; --left) n.multiply(10);
-    } else {
-        const int k = static_cast<int>(-q);
-        const int s = 70 + 3 * k;  // 5^k < 2^(3k)
-        n.shiftLeft(s);
-        int left = k;
-        for (; left >= 13; left -= 13) sticky |= n.divide(1220703125) != 0;  // 5^13
-        for (; left > 0; --left) sticky |= n.divide(5) != 0;
-        e = -s - k;
-    }
-    // To 64 bits.
-    const int length = n.bitLength();
-    Binary x{0, 0, false};
-    if (length <= 64) {
-        for (int b = length; b-- > 0;) x.m = (x.m << 1) | (n.bit(b) ? 1 : 0);
-        x.e = e;
-        x.sticky = sticky;
-    } else {
-        const int drop = length - 65;  // keep 65 bits, the rest is sticky
-        for (int b = length; b-- > drop;) x.m = (x.m << 1) | (n.bit(b) ? 1 : 0);
-        x.e = e + drop;
-        x.sticky = sticky || n.anyBelow(drop);
-    }
-    x = roundTo(x, 64, -100000);
-    // The largest double, (2^53 - 1) · 2^971, reached: error 6.
-    if (x.m == (Uint128{1} << 64)) {
-        x.m >>= 1;
-        ++x.e;
-    }
-    while (x.m < (Uint128{1} << 63)) {
-        x.m <<= 1;
-        --x.e;
-    }
-    if (x.e + 63 > 1023 || (x.e + 63 == 1023 && x.m >= (((Uint128{1} << 53) - 1) << 11))) {
-        out.outcome = ParseOutcome::overflow;
-        return out;
-    }
-    x = roundTo(x, 53, -1074);
-    x = roundTo(x, 24, -149);
-    if (x.m == 0) {
-        out.bits = sign;
-        return out;
-    }
-    while (x.m >= (Uint128{1} << 24)) {
-        x.m >>= 1;
-        ++x.e;
-    }
-    while (x.m < (Uint128{1} << 23) && x.e > -149) {
-        x.m <<= 1;
-        --x.e;
-    }
-    if (x.e + 23 > 127) {
-        out.outcome = ParseOutcome::overflow;
-        return out;
-    }
-    const auto m = static_cast<std::uint32_t>(x.m);
-    out.bits = sign | (m >= (1u << 23)
-                           ? (static_cast<std::uint32_t>(x.e + 23 + 127) << 23) | (m - (1u << 23))
-                           : m);
-    return out;
-}
 
 // A decimal text built from its parts, and the digits and power of ten it stands for, found
 // with string operations: the first 18 significant digits, the rest dropped.
@@ -230,20 +63,8 @@ DecimalText decimalText(const std::string& sign, const std::string& mantissa, in
 
 Expected expectedFor(const DecimalText& t) {
     if (t.digits == 0) return Expected{};
-    return referenceSingle(t.digits, t.q, t.negative);
-}
-
-// The reference itself, on values worked out by hand.
-TEST(NumberParserReference, knownRoundings) {
-    EXPECT_EQ(referenceSingle(1, -1, false).bits, 0x3DCCCCCDu);   // 0.1
-    EXPECT_EQ(referenceSingle(1, -40, false).bits, 0x000116C2u);  // a subnormal
-    EXPECT_EQ(referenceSingle(1, -50, true).bits, 0x80000000u);   // -0
-    EXPECT_EQ(referenceSingle(34028235, 31, false).bits, 0x7F7FFFFFu);
-    EXPECT_EQ(referenceSingle(34028236, 31, false).outcome, ParseOutcome::overflow);
-    EXPECT_EQ(referenceSingle(16777217, 0, false).bits, 0x4B800000u);  // a tie, to even
-    // Above the midpoint between 1 and its successor, but within half a double unit of it.
-    EXPECT_EQ(referenceSingle(100000005960464478, -17, false).bits, 0x3F800000u);
-    EXPECT_EQ(referenceSingle(17976931348623157, 292, false).outcome, ParseOutcome::overflow);
+    const reference::SingleBits r = reference::decimalToSingle(t.digits, t.q, t.negative);
+    return {r.bits, r.overflow ? ParseOutcome::overflow : ParseOutcome::ok};
 }
 
 // ---- Tables ---------------------------------------------------------------------------------
@@ -584,10 +405,6 @@ constexpr int randomCases = 20000;
 constexpr int boundaryCases = 8000;
 #endif
 
-// The widest window: every rounding of a q < 0 product near a boundary goes through the exact
-// comparison.
-constexpr std::uint64_t widestWindow = std::uint64_t{1} << 62;
-
 void checkAgainstReference(const DecimalText& t, int& failures) {
     const Expected want = expectedFor(t);
     const console::ScannedNumber got = scanNumber(t.text, 0);
@@ -597,16 +414,6 @@ void checkAgainstReference(const DecimalText& t, int& failures) {
         ADD_FAILURE() << t.text << ": got " << std::hex << bitsOf(got.value) << " outcome "
                       << int(got.outcome) << " next " << std::dec << got.next << ", want "
                       << std::hex << want.bits << " outcome " << int(want.outcome);
-    }
-    if (t.digits != 0) {
-        const auto exact =
-            console::detail::decimalToSingle(t.digits, t.q, t.negative, widestWindow);
-        const bool exactSame = exact.overflow == (want.outcome == overflow) &&
-                               (exact.overflow || bitsOf(exact.value) == want.bits);
-        if (!exactSame && ++failures <= 10) {
-            ADD_FAILURE() << t.text << ": exact path gives " << std::hex << bitsOf(exact.value)
-                          << ", want " << want.bits;
-        }
     }
 }
 
@@ -623,7 +430,7 @@ TEST(ScanNumberRandom, agreesWithTheExactReference) {
     for (int i = 0; i < randomCases; ++i) {
         const int length = 1 + int(rng() % 25);
         std::string mantissa = randomDigits(rng, length);
-        if (rng() % 4 == 0) mantissa.insert(0, std::string(rng() % 6, '0'));
+        if (rng() % 4 == 0) mantissa.insert(0, std::string(std::size_t(rng() % 6), '0'));
         const int point = rng() % 3 == 0 ? -1 : int(rng() % (mantissa.size() + 1));
         const std::int64_t exponent =
             rng() % 20 == 0 ? std::int64_t(rng() % 801) - 400 : std::int64_t(rng() % 121) - 75;
@@ -637,7 +444,8 @@ TEST(ScanNumberRandom, agreesWithTheExactReference) {
         DecimalText t = decimalText(sign, mantissa, point, exponentPart, exponent);
         if (rng() % 8 == 0) {  // blanks anywhere inside change nothing
             for (int b = 0, n = 1 + int(rng() % 3); b < n; ++b) {
-                t.text.insert(rng() % (t.text.size() + 1), 1, rng() % 2 == 0 ? ' ' : '\t');
+                t.text.insert(std::size_t(rng() % (t.text.size() + 1)), 1,
+                              rng() % 2 == 0 ? ' ' : '\t');
             }
         }
         checkAgainstReference(t, failures);
@@ -647,7 +455,7 @@ TEST(ScanNumberRandom, agreesWithTheExactReference) {
 
 // The exact decimal digits of m · 2^e: text digits and a power of ten.
 std::pair<std::string, std::int64_t> exactDecimal(Uint128 m, int e) {
-    BigNat n(m);
+    reference::BigNatural n(m);
     std::int64_t power = 0;
     if (e >= 0) {
         n.shiftLeft(e);

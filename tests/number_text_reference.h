@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
+
+#include "big_natural.h"
 
 namespace reference {
 
@@ -15,44 +16,6 @@ namespace reference {
 struct Expansion {
     std::string digits;  // no leading or trailing zero; "0" for zero
     int lastExponent;
-};
-
-// Big integer in base 10^9, least significant limb first.
-class BigDecimal {
-public:
-    explicit BigDecimal(std::uint32_t value) {
-        do {
-            limbs_.push_back(value % base);
-            value /= base;
-        } while (value != 0);
-    }
-
-    // factor below 2^32, so limb × factor + carry < 2^62
-    void multiply(std::uint32_t factor) {
-        std::uint64_t carry = 0;
-        for (std::uint32_t& limb : limbs_) {
-            const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-            limb = static_cast<std::uint32_t>(product % base);
-            carry = product / base;
-        }
-        while (carry != 0) {
-            limbs_.push_back(static_cast<std::uint32_t>(carry % base));
-            carry /= base;
-        }
-    }
-
-    std::string text() const {
-        std::string result = std::to_string(limbs_.back());
-        for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
-            const std::string limb = std::to_string(limbs_[i]);
-            result += std::string(9 - limb.size(), '0') + limb;
-        }
-        return result;
-    }
-
-private:
-    static constexpr std::uint32_t base = 1'000'000'000;
-    std::vector<std::uint32_t> limbs_;
 };
 
 inline void dropTrailingZeros(Expansion& e) {
@@ -73,10 +36,10 @@ inline Expansion exactExpansion(float value) {
         significand += 0x800000;
         exponent = static_cast<int>(biased) - 150;
     }
-    BigDecimal number(significand);
+    BigNatural number(significand);
     int lastExponent = 0;
     if (exponent >= 0) {
-        for (int left = exponent; left > 0; left -= 30) number.multiply(1u << std::min(left, 30));
+        number.shiftLeft(exponent);
     } else {
         for (int left = -exponent; left > 0; left -= 13) {
             std::uint32_t factor = 1;
@@ -85,7 +48,7 @@ inline Expansion exactExpansion(float value) {
         }
         lastExponent = exponent;
     }
-    Expansion result{number.text(), lastExponent};
+    Expansion result{number.decimal(), lastExponent};
     dropTrailingZeros(result);
     if (result.digits == "0") result.lastExponent = 0;
     return result;

@@ -285,6 +285,14 @@ public:
         }
         return static_cast<pid_t>(std::stol(fileText(path("pid"))));
     }
+    // Runs program from the shell through recorded() and waits until the screen shows text; the
+    // program's process id, or empty when it did not start or never showed the text.
+    std::optional<pid_t> runRecordedUntil(const std::string& program, std::string_view text) const {
+        command(recorded(program));
+        const auto pid = recordedPid();
+        if (!pid || !waitForText(text)) return std::nullopt;
+        return pid;
+    }
     // The status that recorded() wrote, once the command and the stty after it have ended.
     std::optional<int> recordedStatus(std::chrono::milliseconds timeout = 10000ms) const {
         if (!waitUntil([&] { return !fileText(path("stty.after")).empty(); }, timeout)) {

@@ -87,10 +87,8 @@ TEST_F(TmuxScreenTest, aResizeAtAnyPromptLosesNothing) {
         SCOPED_TRACE(c.name);
         Tmux t;
         const auto found = t.modes();
-        t.command(t.recorded(program));
-        const auto pid = t.recordedPid();
-        ASSERT_TRUE(pid);
-        ASSERT_TRUE(t.waitForText(degreesPrompt));
+        const auto pid = t.runRecordedUntil(program, degreesPrompt);
+        ASSERT_TRUE(pid) << t.capture();
         if (!c.keys.empty()) t.sendKeys(c.keys);
         ASSERT_TRUE(t.waitForText(c.waitFor)) << t.capture();
         ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
@@ -133,10 +131,8 @@ TEST_F(TmuxScreenTest, everyCommonTermGetsTheModesBack) {
         options.environment = {std::string("TERM=") + term, "LANG=C.UTF-8"};
         Tmux t(options);
         const auto found = t.modes();
-        t.command(t.recorded(program));
-        const auto pid = t.recordedPid();
-        ASSERT_TRUE(pid);
-        ASSERT_TRUE(t.waitForText(degreesPrompt));
+        const auto pid = t.runRecordedUntil(program, degreesPrompt);
+        ASSERT_TRUE(pid) << t.capture();
         ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
         for (int row = 1; row <= 4; ++row) EXPECT_EQ(t.row(row), "") << row;
         t.sendKeys({"15", "Enter", "0", "Enter", "0", "Enter"});

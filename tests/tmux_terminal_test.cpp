@@ -68,10 +68,8 @@ TEST_F(TmuxTest, everyEndPutsTheModesBack) {
         SCOPED_TRACE(c.name);
         Tmux t;
         const Modes found = t.modes();
-        t.command(t.recorded(program));
-        const auto pid = t.recordedPid();
-        ASSERT_TRUE(pid);
-        ASSERT_TRUE(t.waitForText(degreesPrompt));
+        const auto pid = t.runRecordedUntil(program, degreesPrompt);
+        ASSERT_TRUE(pid) << t.capture();
         ASSERT_TRUE(Tmux::waitUntil([&] { return t.modes() != found; }))
             << "the run's own modes: " << t.modes();
         t.sendKeys(c.keys);
@@ -239,10 +237,8 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
         Tmux t({.environment = {"TERM=dumb", "LANG=C.UTF-8"}});
         const Modes found = t.modes();
         t.recordOutput("output");
-        t.command(t.recorded(program));
-        const auto pid = t.recordedPid();
-        ASSERT_TRUE(pid);
-        ASSERT_TRUE(t.waitForText(degreesPrompt));
+        const auto pid = t.runRecordedUntil(program, degreesPrompt);
+        ASSERT_TRUE(pid) << t.capture();
         for (const Step& step : c.steps) {
             ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid)) << t.capture();
             if (step.signal != 0) {
@@ -289,10 +285,8 @@ TEST_F(TmuxTest, endPromptHidesTheCursorAndTakesAnyByte) {
         SCOPED_TRACE(c.name);
         Tmux t;
         const Modes found = t.modes();
-        t.command(t.recorded(program));
-        const auto pid = t.recordedPid();
-        ASSERT_TRUE(pid);
-        ASSERT_TRUE(t.waitForText(degreesPrompt));
+        const auto pid = t.runRecordedUntil(program, degreesPrompt);
+        ASSERT_TRUE(pid) << t.capture();
         t.sendKeys({"C-c"});
         ASSERT_TRUE(t.waitForText(endPrompt));
         ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
@@ -307,10 +301,8 @@ TEST_F(TmuxTest, endPromptHidesTheCursorAndTakesAnyByte) {
 // In a locale that is not UTF-8 the bytes above 127 are typed, and shown by their stand-ins.
 TEST_F(TmuxTest, bytesAboveAsciiAreTypedInALocaleThatIsNotUtf8) {
     Tmux t({.environment = {"TERM=tmux-256color", "LANG=C"}});
-    t.command(t.recorded(program));
-    const auto pid = t.recordedPid();
-    ASSERT_TRUE(pid);
-    ASSERT_TRUE(t.waitForText(degreesPrompt));
+    const auto pid = t.runRecordedUntil(program, degreesPrompt);
+    ASSERT_TRUE(pid) << t.capture();
     t.sendKeys({"1"});
     t.sendBytes("82 e9");  // e acute and capital theta in the code page
     ASSERT_TRUE(t.waitForText(degreesPrompt + " 1eT")) << t.capture();

@@ -4,18 +4,10 @@
 # (whose text would reach standard output even with input at its end).
 set -u
 program=$1
-failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-check() {  # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: expected '$2', got '$3'"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/check.sh"
 
 # name, arguments, status, first line of standard output, standard error
 while IFS=';' read -r name arguments status out err; do

@@ -5,19 +5,11 @@ set -u
 program=$1
 source_dir=$2
 golden=$source_dir/tests/golden
-failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ulimit -c 0  # SIGQUIT and SIGFPE leave no core file behind
 
-check() {  # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: expected '$2', got '$3'"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/check.sh"
 
 # NO87 unset: the usual transcript, the hardware arithmetic (where there is one) giving the same.
 env -u NO87 setsid -w "$program" < "$golden/typical_lf.in" > "$work/out" 2> "$work/err"
