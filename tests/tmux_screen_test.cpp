@@ -93,7 +93,8 @@ TEST_F(TmuxScreenTest, aResizeAtAnyPromptLosesNothing) {
         ASSERT_TRUE(t.waitForText(c.waitFor)) << t.capture();
         ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
         for (const auto& [columns, rows] : c.sizes) t.resize(columns, rows);
-        const auto [columns, rows] = c.sizes.back();
+        const int columns = c.sizes.back().first;
+        const int rows = c.sizes.back().second;
         // Drawn again without a key: the title where it belongs, clipped.
         if (rows >= 5) {
             EXPECT_TRUE(Tmux::waitUntil([&] { return t.row(5) == clippedTo(title, columns); }))
@@ -104,9 +105,9 @@ TEST_F(TmuxScreenTest, aResizeAtAnyPromptLosesNothing) {
             << t.cursor().first << "," << t.cursor().second << "\n"
             << t.capture();
         t.resize(80, 25);
-        for (const auto& [row, text] : c.rows) {
-            EXPECT_TRUE(Tmux::waitUntil([&] { return t.row(row) == text; }, 5000ms))
-                << "row " << row << "\n"
+        for (const auto& shown : c.rows) {
+            EXPECT_TRUE(Tmux::waitUntil([&] { return t.row(shown.first) == shown.second; }, 5000ms))
+                << "row " << shown.first << "\n"
                 << t.capture();
         }
         ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
