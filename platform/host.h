@@ -18,7 +18,9 @@ public:
     // shows the text of standard output as it is written, and each line typed there is edited
     // and echoed by the terminal itself and read as the bytes of standard input. Asked once.
     virtual bool consoleIsLineTerminal() { return false; }
-    // Writes bytes to standard output at once, untranslated; a failed write is ignored.
+    // Writes bytes to standard output, untranslated; a failed write is ignored. Where standard
+    // output is not a terminal the host may gather them, keeping their order, as long as they
+    // are written before every wait for input and at every end of the run.
     virtual void writeOutput(std::string_view bytes) = 0;
     // The next byte of standard input, or -1 at its end.
     virtual int readInputByte() = 0;
