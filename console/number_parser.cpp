@@ -335,15 +335,20 @@ ScannedNumber scanRadix(Line line, std::size_t i) {
     return finish(line, i, r);
 }
 
-}  // namespace
-
-ScannedNumber scanNumber(std::string_view text, std::size_t start) {
+// scanNumber, inline in both of its callers.
+[[gnu::always_inline]] inline ScannedNumber scan(std::string_view text, std::size_t start) {
     const Line line{text.data(), text.size()};
     std::size_t i = std::min(start, text.size());
     while (isBlank(line.at(i))) ++i;
     if (line.at(i) == '&') return scanRadix(line, i);
     if (ScannedNumber r; scanCommonDecimal(line, i, r)) return r;
     return scanDecimal(line, i);
+}
+
+}  // namespace
+
+ScannedNumber scanNumber(std::string_view text, std::size_t start) {
+    return scan(text, start);
 }
 
 ScannedNumber scanNumberFully(std::string_view text, std::size_t start) {
@@ -354,7 +359,7 @@ ScannedNumber scanNumberFully(std::string_view text, std::size_t start) {
 }
 
 ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::size_t start) {
-    const ScannedNumber r = scanNumber(line, start);
+    const ScannedNumber r = scan(line, start);
     switch (r.outcome) {
         case ParseOutcome::ok:
             break;
