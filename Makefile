@@ -90,6 +90,7 @@ exhaustive: build
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
+	@echo "campaign: build-fuzz/fuzz/console_input_fuzz -max_len=512 CORPUS (see scripts/fuzz-pass.sh)"
 
 bench: build
 	./build/bench/geotime1-bench
