@@ -2,6 +2,7 @@
 # Everything else here is a thin wrapper over the CMake presets.
 .PHONY: run test build deps format format-check sanitize cross noterminfo i386 libcxx fuzz-pass
 .PHONY: exhaustive fuzz bench package screenshot web serve web-test web-screenshot
+.PHONY: windows windows-test
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
@@ -35,6 +36,7 @@ test: deps format-check build
 	$(MAKE) libcxx
 	$(MAKE) fuzz-pass
 	$(MAKE) web-test
+	$(MAKE) windows-test
 
 deps:
 	bash scripts/install-test-deps.sh
@@ -72,12 +74,23 @@ libcxx:
 fuzz-pass:
 	bash scripts/fuzz-pass.sh
 
+# The Windows console program, cross-built with MinGW-w64: build-windows/geotime1.exe. A
+# build-windows/ not yet configured is configured for the program alone (no GoogleTest needed).
+windows:
+	test -f build-windows/Makefile || cmake --preset windows $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-windows -j $(JOBS) --target geotime1
+
+# Its tests under wine, against the native build too.
+windows-test: build
+	bash scripts/windows-test.sh
+
 exhaustive: build
 	ctest --test-dir build -L exhaustive --output-on-failure
 
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
+	@echo "campaign: build-fuzz/fuzz/console_input_fuzz -max_len=512 CORPUS (see scripts/fuzz-pass.sh)"
 
 bench: build
 	./build/bench/geotime1-bench
@@ -91,6 +104,7 @@ format-check:
 package: build web
 	cd build && cpack -G DEB
 	bash scripts/package-web.sh
+	bash scripts/package-windows.sh
 
 # The README's picture of the screen after a typical run, drawn from the pseudo-terminal.
 screenshot: build

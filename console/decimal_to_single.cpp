@@ -254,9 +254,7 @@ int compareWithBinary(std::uint64_t digits, int q, Uint128 c, int e) {
 // the true value lies less than 3 units above the estimate.
 constexpr std::uint64_t nearBoundary = 4;
 
-}  // namespace
-
-Binary64 roundTo64Bits(std::uint64_t digits, int exponent) {
+[[gnu::always_inline]] inline Binary64 rounded64(std::uint64_t digits, int exponent) {
     const Estimate x = estimate(digits, exponent);
     const std::uint64_t belowHalf = x.h.low() & (halfUnit - 1);
     const bool nearMidpoint =
@@ -266,6 +264,12 @@ Binary64 roundTo64Bits(std::uint64_t digits, int exponent) {
     }
     // For q < 0 belowHalf is not 0 here, so the value lies strictly off the midpoint.
     return roundEstimate(x);
+}
+
+}  // namespace
+
+Binary64 roundTo64Bits(std::uint64_t digits, int exponent) {
+    return rounded64(digits, exponent);
 }
 
 Binary64 roundTo64BitsExactly(std::uint64_t digits, int exponent) {
@@ -283,7 +287,7 @@ RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool 
         result.overflow = true;
         return result;
     }
-    const Binary64 rounded = roundTo64Bits(digits, static_cast<int>(exponent));
+    const Binary64 rounded = rounded64(digits, static_cast<int>(exponent));
 
     // To double. The value lies between 10^-64 and 10^39: no double overflow or underflow.
     constexpr int toDouble = significandBits - doubleBits;

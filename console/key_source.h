@@ -2,6 +2,7 @@
 // Where the line editor's keys come from: the keyboard, or the bytes of redirected standard
 // input.
 
+#include <cstddef>
 #include <optional>
 
 #include "console/key_tables.h"
@@ -22,6 +23,10 @@ public:
     bool redirected() const { return bytes; }
     // The next key, translated; waits for it. Empty only at the end of redirected input.
     std::optional<KeyResult> next();
+    // Redirected: takes the typed characters at the front of standard input, at most max of them,
+    // into `into` and returns how many, as so many calls of next() would give them; waits for
+    // input when none is read ahead. 0 when the next key is anything else or the input has ended.
+    std::size_t takeTyped(char* into, std::size_t max);
     // Whether a key press is waiting at the keyboard, without taking it.
     bool keyWaiting() { return keyboard.keyWaiting(); }
 

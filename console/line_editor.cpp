@@ -51,6 +51,7 @@ std::string_view LineEditor::editLine() {
     while (!done) {
         // Type-ahead is gathered; the batch goes in once the keyboard has caught up.
         if (!keys.redirected() && pendingCount > 0 && !keys.keyWaiting()) insertPending();
+        if (keys.redirected() && typeAhead()) continue;
         const std::optional<KeyResult> key = readKey();
         if (!key) {
             insertPending();
@@ -71,6 +72,22 @@ std::optional<KeyResult> LineEditor::readKey() {
     const std::optional<KeyResult> key = keys.next();
     screen.hideCursor();
     return key;
+}
+
+// The typed characters at the front of redirected input, taken at once and put in as the same
+// number of keys one by one would be: the same batches, the same flushes of the echo.
+bool LineEditor::typeAhead() {
+    screen.flushIfDrawn();  // the echo so far is seen even when the pipe makes us wait
+    char typed[maxLineBytes + 1];
+    const std::size_t count = keys.takeTyped(typed, sizeof typed);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (pendingCount == maxPendingBytes) {
+            insertPending();
+            screen.flushIfDrawn();
+        }
+        pending[pendingCount++] = typed[i];
+    }
+    return count > 0;
 }
 
 void LineEditor::act(KeyResult key) {

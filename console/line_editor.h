@@ -47,6 +47,7 @@ private:
     std::string_view line() const { return {text.data(), length_}; }
 
     std::optional<KeyResult> readKey();
+    bool typeAhead();
     void act(KeyResult key);
     void edit(EditCode code);
     void type(char c);

@@ -38,27 +38,44 @@ struct Line {
     char at(std::size_t i) const { return i < size ? text[i] : '\0'; }
 };
 
-// Eight digit characters from i on, read in one word (SWAR); false when there are not eight.
-bool eightDigits(Line line, std::size_t i, std::uint64_t& value) {
+// The value of eight bytes 0 to 9, the first one in the lowest byte the most significant.
+constexpr std::uint64_t eightDigitValue(std::uint64_t v) {
+    v = v * 10 + (v >> 8);  // pairs of digits in bytes 0, 2, 4 and 6
+    constexpr std::uint64_t pairs = 0x000000FF000000FFu;
+    return ((v & pairs) * (100 + (1000000ull << 32)) +
+            ((v >> 16) & pairs) * (1 + (10000ull << 32))) >>
+           32;
+}
+
+// Eight digit characters from p on, read in one word (SWAR); false when there are not eight.
+// requires eight readable bytes at p
+[[gnu::always_inline]] inline bool eightDigits(const char* p, std::uint64_t& value) {
     if constexpr (std::endian::native != std::endian::little) {
         return false;
     } else {
-        if (line.size - i < 8) return false;
         std::uint64_t v = 0;
-        std::memcpy(&v, line.text + i, sizeof v);
+        std::memcpy(&v, p, sizeof v);
         // Each byte 0x30 to 0x39: high nibble 3, and adding 6 leaves it 3.
         constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
         if (((v & high) | (((v + 0x0606060606060606u) & high) >> 4)) != 0x3333333333333333u) {
             return false;
         }
-        v -= 0x3030303030303030u;
-        v = v * 10 + (v >> 8);  // pairs of digits in bytes 0, 2, 4 and 6
-        constexpr std::uint64_t pairs = 0x000000FF000000FFu;
-        value = ((v & pairs) * (100 + (1000000ull << 32)) +
-                 ((v >> 16) & pairs) * (1 + (10000ull << 32))) >>
-                32;
+        value = eightDigitValue(v - 0x3030303030303030u);
         return true;
     }
+}
+bool eightDigits(Line line, std::size_t i, std::uint64_t& value) {
+    return line.size - i >= 8 && eightDigits(line.text + i, value);
+}
+
+// The digit characters from p on added to digits (modulo 2^64), eight at a time where it can.
+[[gnu::always_inline]] inline const char* readDigits(const char* p, const char* end,
+                                                     std::uint64_t& digits) {
+    for (std::uint64_t eight = 0; end - p >= 8 && eightDigits(p, eight); p += 8) {
+        digits = digits * 100000000 + eight;
+    }
+    while (p != end && digitValue(*p) < 10) digits = digits * 10 + digitValue(*p++);
+    return p;
 }
 
 ScannedNumber finish(Line line, std::size_t i, ScannedNumber r) {
@@ -83,6 +100,77 @@ constexpr bool reachesLargestDouble(std::uint64_t digits, std::int64_t q) {
 static_assert(reachesLargestDouble(179769313486231571, 291) &&
               !reachesLargestDouble(179769313486231570, 291) && reachesLargestDouble(2, 308) &&
               !reachesLargestDouble(1, 308) && !reachesLargestDouble(999999999999999999, 290));
+
+// The value digits · 10^q with the sign, or the error it gives: the last step of both scanners.
+void convert(std::uint64_t digits, std::int64_t q, bool negative, ScannedNumber& r) {
+    if (digits == 0) return;  // zeros only give +0, whatever the sign
+    if (reachesLargestDouble(digits, q)) {
+        r.outcome = ParseOutcome::overflow;
+        return;
+    }
+    const RoundedSingle v = decimalToSingle(digits, q, negative);
+    r.value = v.value;
+    if (v.overflow) r.outcome = ParseOutcome::overflow;
+}
+
+// The common form read over a pointer: an optional sign, 1 to 18 digit characters with at most
+// one point among them, an optional exponent letter with an optional sign and 1 to 3 digits,
+// trailing blanks, and then any character that cannot continue the item (or the end). Every
+// digit is kept and the exponent needs no clamp, which is what makes this path short. False, with
+// r untouched, on anything else: the full scanner reads it.
+bool scanCommonDecimal(Line line, std::size_t i, ScannedNumber& r) {
+    const char* const begin = line.text;
+    const char* const end = begin + line.size;
+    const char* p = begin + i;
+    if (p == end) return false;
+    // The signs without a jump: either is as likely as the other.
+    const bool negative = *p == '-';
+    p += static_cast<int>(negative | (*p == '+'));
+
+    std::uint64_t digits = 0;
+    const char* const firstDigit = p;
+    while (p != end && digitValue(*p) < 10) digits = digits * 10 + digitValue(*p++);
+    std::int64_t scale = 0;
+    if (p != end && *p == '.') {
+        const char* const fraction = ++p;
+        p = readDigits(p, end, digits);
+        scale = fraction - p;
+        if (p - firstDigit > maxDigits + 1) return false;  // the point counted
+        if (p - firstDigit == 1) return false;             // a bare point
+        if (p != end && *p == '.') return false;
+    } else if (p - firstDigit > maxDigits || p == firstDigit) {
+        return false;
+    }
+    // (With more digit characters than that the sum may have wrapped; it is never used then.)
+
+    std::int64_t exponent = 0;
+    if (p != end && ((*p | 0x20) == 'e' || (*p | 0x20) == 'd')) {
+        if (++p == end) return false;
+        const bool exponentNegative = *p == '-';
+        p += static_cast<int>(exponentNegative | (*p == '+'));
+        // One to three digits, unrolled: a fourth one is left to the full scanner's clamp.
+        if (p == end || digitValue(*p) >= 10) return false;
+        exponent = digitValue(*p++);
+        for (int k = 0; k < 2 && p != end && digitValue(*p) < 10; ++k) {
+            exponent = exponent * 10 + digitValue(*p++);
+        }
+        if (p != end && digitValue(*p) < 10) return false;
+        exponent = exponentNegative ? -exponent : exponent;
+    }
+    while (p != end && isDecimalBlank(*p)) ++p;
+    if (p != end) {
+        const char c = capital(*p);
+        // A digit, a point or a letter continues the item after blanks; a suffix has its rules.
+        if (digitValue(c) < 10 || c == '.' || c == 'E' || c == 'D' || c == '!' || c == '#' ||
+            c == '%' || c == '&') {
+            return false;
+        }
+    }
+    convert(digits, scale + exponent, negative, r);
+    r.next = static_cast<std::size_t>(p - begin);
+    r.found = p != end ? capital(*p) : '\0';
+    return true;
+}
 
 // A decimal item from i on; blanks (carriage return included) are skipped between any two of
 // its characters and after it.
@@ -167,7 +255,6 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
 
     ScannedNumber r;
     skip();
-    const bool tooLarge = digits != 0 && reachesLargestDouble(digits, scale + exponent);
     if (const char c = line.at(i); c == '!' || c == '#') {
         ++i;
     } else if (c == '%' || c == '&') {
@@ -181,12 +268,10 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
     }
     skip();
     // The value is refused before its suffix is looked at.
-    if (tooLarge) r.outcome = ParseOutcome::overflow;
-
-    if (r.outcome == ParseOutcome::ok && digits != 0) {  // zeros only give +0, whatever the sign
-        const RoundedSingle v = decimalToSingle(digits, scale + exponent, negative);
-        r.value = v.value;
-        if (v.overflow) r.outcome = ParseOutcome::overflow;
+    if (digits != 0 && reachesLargestDouble(digits, scale + exponent)) {
+        r.outcome = ParseOutcome::overflow;
+    } else if (r.outcome == ParseOutcome::ok) {
+        convert(digits, scale + exponent, negative, r);
     }
     return finish(line, i, r);
 }
@@ -250,9 +335,23 @@ ScannedNumber scanRadix(Line line, std::size_t i) {
     return finish(line, i, r);
 }
 
+// scanNumber, inline in both of its callers.
+[[gnu::always_inline]] inline ScannedNumber scan(std::string_view text, std::size_t start) {
+    const Line line{text.data(), text.size()};
+    std::size_t i = std::min(start, text.size());
+    while (isBlank(line.at(i))) ++i;
+    if (line.at(i) == '&') return scanRadix(line, i);
+    if (ScannedNumber r; scanCommonDecimal(line, i, r)) return r;
+    return scanDecimal(line, i);
+}
+
 }  // namespace
 
 ScannedNumber scanNumber(std::string_view text, std::size_t start) {
+    return scan(text, start);
+}
+
+ScannedNumber scanNumberFully(std::string_view text, std::size_t start) {
     const Line line{text.data(), text.size()};
     std::size_t i = std::min(start, text.size());
     while (isBlank(line.at(i))) ++i;
@@ -260,7 +359,7 @@ ScannedNumber scanNumber(std::string_view text, std::size_t start) {
 }
 
 ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::size_t start) {
-    const ScannedNumber r = scanNumber(line, start);
+    const ScannedNumber r = scan(line, start);
     switch (r.outcome) {
         case ParseOutcome::ok:
             break;

@@ -49,6 +49,7 @@ struct Rig {
     Rig(Screen size, bool inputRedirected, bool outputRedirected)
         : display(size.columns, size.rows) {
         host.rig = this;
+        display.recordRuns = false;
         keyboard.onRead = [this] { check(*this); };
         if (!screen.openConsole()) fail("openConsole");
         const console::Redirection redirection{inputRedirected, outputRedirected};

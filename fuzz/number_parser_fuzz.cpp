@@ -1,5 +1,6 @@
 // The number parser on arbitrary bytes: every item of the line read the way a request for
-// several values reads them, with the invariants that the input relies on checked after each;
+// several values reads them, with the invariants that the input relies on checked after each
+// and the result held to the full scanner's (the common form takes a shorter path);
 // and the line typed into the dialogue's numeric input, which must accept, refuse or report it
 // as the scan of its one item says.
 
@@ -42,6 +43,7 @@ void checkItems(std::string_view line) {
         require(r.found == capital(there));
         require(!isBlank(r.found));  // trailing blanks are part of the item
         require(sameScan(r, console::scanNumber(line, start)));
+        require(sameScan(r, console::scanNumberFully(line, start)));  // the short path's verdict
         if (r.outcome != console::ParseOutcome::ok) require(r.value == 0.0f);
         if (r.found != ',') return;
         start = r.next + 1;

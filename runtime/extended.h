@@ -11,7 +11,8 @@
 #include <cfloat>
 #include <cstdint>
 
-// 1 where long double is the processor's 80-bit format and <cfenv> reports its flags.
+// 1 where long double is the x86 processor's 80-bit format, whose flags the hardware
+// implementation reads from the x87 and SSE status registers.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && (defined(__x86_64__) || defined(__i386__))
 #define GEOTIME_HARDWARE_EXTENDED 1
 #else

@@ -2,14 +2,17 @@
 //
 // Each operation copies its operands into volatile long doubles, clears the unit's
 // flags, computes into a volatile result and reads the flags at once. The volatile
-// accesses keep the compiler from moving the arithmetic across the calls that clear
-// and read the flags, which it would otherwise be free to do.
+// accesses and the memory clobbers of the status instructions keep the compiler from
+// moving the arithmetic across them, which it would otherwise be free to do.
+//
+// The flags are read and cleared with the instructions themselves, not through <cfenv>:
+// some C libraries ask the processor for SSE support (CPUID) on every feclearexcept and
+// fetestexcept, a hundred times the cost of the arithmetic.
 
 #include "runtime/extended.h"
 
 #if GEOTIME_HARDWARE_EXTENDED
 
-#include <cfenv>
 #include <cmath>
 #include <cstring>
 
@@ -41,15 +44,36 @@ Extended fromNative(long double value) {
     return x;
 }
 
+// The exception flags, at the same bits in the x87 status word and in MXCSR.
+constexpr unsigned invalidBit = 0x01;
+constexpr unsigned divideByZeroBit = 0x04;
+constexpr unsigned overflowBit = 0x08;
+constexpr unsigned allFlagBits = 0x3F;  // with denormal, underflow and precision
+
+// The x87 unit does the long double arithmetic; the SSE unit, where the build uses it, may do a
+// conversion, so both are cleared and both are read.
 void startOperation() {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    asm volatile("fnclex" ::: "memory");
+#if defined(__SSE__)
+    unsigned control;
+    asm volatile("stmxcsr %0" : "=m"(control)::"memory");
+    control &= ~allFlagBits;
+    asm volatile("ldmxcsr %0" ::"m"(control) : "memory");
+#endif
 }
 
 void collectFlags(FloatFlags& flags) {
-    const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    flags.invalid = flags.invalid || (raised & FE_INVALID) != 0;
-    flags.divideByZero = flags.divideByZero || (raised & FE_DIVBYZERO) != 0;
-    flags.overflow = flags.overflow || (raised & FE_OVERFLOW) != 0;
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=m"(status)::"memory");
+    unsigned raised = status;
+#if defined(__SSE__)
+    unsigned control;
+    asm volatile("stmxcsr %0" : "=m"(control)::"memory");
+    raised |= control;
+#endif
+    flags.invalid = flags.invalid || (raised & invalidBit) != 0;
+    flags.divideByZero = flags.divideByZero || (raised & divideByZeroBit) != 0;
+    flags.overflow = flags.overflow || (raised & overflowBit) != 0;
 }
 
 enum class Operation : std::uint8_t { add, sub, mul, div };

@@ -10,6 +10,7 @@ packages+=(lintian)  # the Debian package's check
 packages+=(emscripten chromium nodejs)  # the web page and its tests
 # npm comes with some builds of nodejs; Debian's own is a package of its own.
 command -v npm >/dev/null || packages+=(npm)
+packages+=(googletest g++-mingw-w64-x86-64-posix wine64 tmux)  # the Windows program under wine
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

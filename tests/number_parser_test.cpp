@@ -369,6 +369,51 @@ TEST(ScanNumber, eighteenDigitRule) {
     EXPECT_EQ(scanNumber("123456789012345678999", 0).value, 1.23456789012345678e20f);
 }
 
+// The short path for the common form (digits, a point, an exponent of up to three digits, no
+// inner blanks, no suffix) against the full scanner, on texts just inside and just outside that
+// form, each with the characters that may follow or precede it.
+TEST(ScanNumber, commonFormAgreesWithTheFullScanner) {
+    // clang-format off
+    // Inside the form, at its limits (18 digits, three exponent digits), and just past them.
+    const std::string_view bodies[] = {
+        "0", "7", "12.5", ".5", "5.", "-0", "+.5E-3", "0.000123456789", "1.23456789E+38",
+        "1.23456789E-45", "9.99999999E+37", "3402823669E29", "1.5E+10", "1e5", "1D5", "1d-5",
+        "1E38", "1E39", "1E-46", "1E-999", "1E999", "179769313486231570E291",
+        "179769313486231571E291", "12345678", "123456789012345678", "123456789.012345678",
+        "1234567890123456789", "12345678.90123456789", "0000000000000000001", "1E1000", "1E0001",
+        "1E-0001", ".", "..5", "1..2", "1.2.3", "1E", "1E+", "1E-", "E5", "-", "+", "- 5", "1 2",
+        "1 .5", "1. 5", "1 E5", "1E 5", "1E+ 5", "1E5 3"};
+    const std::string_view befores[] = {"", " ", "-", "+", "\t", "\r"};
+    // What may end the item, continue it after blanks, or give it a suffix.
+    const std::string_view afters[] = {
+        "", " ", "  ", ",", " ,", "x", "+", "\r", "\r\n", std::string_view("\0z", 2), "%", "!",
+        "#", "&", " 5", "5", "E", "D2", "."};
+    // clang-format on
+    int failures = 0;
+    for (const std::string_view body : bodies) {
+        for (const std::string_view before : befores) {
+            for (const std::string_view after : afters) {
+                const std::string text =
+                    std::string(before) + std::string(body) + std::string(after);
+                for (const std::size_t start : {std::size_t{0}, before.size()}) {
+                    const console::ScannedNumber fast = scanNumber(text, start);
+                    const console::ScannedNumber full = console::scanNumberFully(text, start);
+                    const bool same = bitsOf(fast.value) == bitsOf(full.value) &&
+                                      fast.outcome == full.outcome && fast.next == full.next &&
+                                      fast.found == full.found;
+                    if (!same && ++failures <= 10) {
+                        ADD_FAILURE()
+                            << '"' << text << "\" from " << start << ": " << std::hex
+                            << bitsOf(fast.value) << " against " << bitsOf(full.value) << std::dec
+                            << ", next " << fast.next << " against " << full.next;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
 // ---- parseNumber and the verdict on a line ---------------------------------------------------
 
 TEST(ParseNumber, raisesThroughTheRunState) {

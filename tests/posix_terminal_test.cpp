@@ -212,6 +212,7 @@ TEST(PosixHostTest, writesWholeAndIgnoresFailures) {
     ASSERT_EQ(pipe(ends), 0);
     platform::PosixHost host(nullptr, 0, ends[1]);
     host.writeOutput(std::string_view("a\0b\r\n", 5));
+    platform::writeGatheredOutput();  // a pipe gathers the bytes
     char got[8] = {};
     ASSERT_EQ(read(ends[0], got, sizeof got), 5);
     EXPECT_EQ(std::string_view(got, 5), std::string_view("a\0b\r\n", 5));
@@ -220,6 +221,7 @@ TEST(PosixHostTest, writesWholeAndIgnoresFailures) {
     const auto previous = signal(SIGPIPE, SIG_IGN);
     close(ends[0]);
     host.writeOutput("lost");
+    platform::writeGatheredOutput();
     signal(SIGPIPE, previous);
     close(ends[1]);
     const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);

@@ -32,12 +32,16 @@ public:
     bool inputIsConsole() override;
     bool outputIsConsole() override;
     // Whole writes, surviving partial writes and interruptions; a failure (a closed pipe, a full
-    // disk) drops the bytes and is otherwise ignored.
+    // disk) drops the bytes and is otherwise ignored. Standard output that is not a terminal
+    // gathers the bytes and writes them in large pieces (see writeGatheredOutput).
     void writeOutput(std::string_view bytes) override;
     // Reads standard input in blocks; -1 at its end and after a read error, from then on.
     int readInputByte() override;
+    // The rest of the block read last; a block is read only when it is all taken.
+    std::string_view peekInput() override;
+    void takeInput(std::size_t count) override;
     std::optional<std::string> environment(const char* name) override;
-    // Sleeps the whole time, through signals.
+    // Sleeps the whole time, through signals; what was gathered is written first.
     void pause(int milliseconds) override;
 
 private:
@@ -50,7 +54,20 @@ private:
     std::size_t filled = 0;
     bool ended = false;
     bool seekable = false;
+    bool gathers = false;  // this host's output is the one gathered
 };
+
+// Standard output that is not a terminal is gathered, in the same bytes and order, and written at
+// 64 KiB, before every wait for input (standard input that is not a file, the keyboard, a pause),
+// and at every end of the run: so that a program reading this one's output through a pipe sees
+// each prompt before it must answer it. The program's own path writes what is gathered through
+// this; nothing without a gathering PosixHost.
+void writeGatheredOutput() noexcept;
+// The same for signal handlers: async-signal-safe. When the signal came while the program's own
+// path was writing what was gathered (how much of it had gone cannot be known here), it writes
+// nothing and returns false; that path then writes the rest and, with endingSignal not 0, raises
+// endingSignal again once it is done.
+bool writeGatheredOutputFromSignal(int endingSignal) noexcept;
 
 // Puts the offset of the open PosixHost's seekable standard input back just after the last byte
 // taken; only lseek(2), for signal handlers. Idempotent; nothing without such an input.

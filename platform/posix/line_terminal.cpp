@@ -70,6 +70,7 @@ int LineTerminalHost::readInputByte() {
     if (!inputIsTerminal) return host.readInputByte();
     while (next == filled) {
         if (ended) return -1;
+        writeGatheredOutput();  // what standard output gathered is seen before the wait
         const InterruptsNoted noted;
         // An interrupt from before the wait counts too: SIGINT is blocked from the check on until
         // pselect lets it through.
@@ -96,6 +97,15 @@ int LineTerminalHost::readInputByte() {
     return static_cast<unsigned char>(buffer[next++]);
 }
 
+std::string_view LineTerminalHost::peekInput() {
+    return inputIsTerminal ? Host::peekInput() : host.peekInput();
+}
+
+void LineTerminalHost::takeInput(std::size_t count) {
+    if (inputIsTerminal) return Host::takeInput(count);
+    host.takeInput(count);
+}
+
 std::optional<std::string> LineTerminalHost::environment(const char* name) {
     return host.environment(name);
 }
@@ -107,6 +117,7 @@ void LineTerminalHost::pause(int milliseconds) {
 KeyPress LineTerminalKeyboard::readKey() {
     // The character mode: no echo, no line editing, the interrupt and suspend keys are keys too.
     terminal.enterRawMode();
+    writeGatheredOutput();
     for (;;) {
         unsigned char byte = 0;
         const ssize_t n = ::read(terminal.fd(), &byte, 1);

@@ -31,6 +31,9 @@ public:
     // interrupt key (SIGINT) while a line is awaited is the break byte 3; the end-of-file key at
     // the start of a line ends the input, as the end of a redirected input does.
     int readInputByte() override;
+    // Redirected standard input a block at a time, the terminal's a byte at a time.
+    std::string_view peekInput() override;
+    void takeInput(std::size_t count) override;
     std::optional<std::string> environment(const char* name) override;
     void pause(int milliseconds) override;
 

@@ -40,8 +40,10 @@ public:
     ContinuingKeyboard(const ContinuingKeyboard&) = delete;
     ContinuingKeyboard& operator=(const ContinuingKeyboard&) = delete;
 
+    // What standard output gathered is written before each wait for a key.
     KeyPress readKey() override {
         takeContinue();
+        writeGatheredOutput();
         return keys.readKey();
     }
     bool keyWaiting() override {
@@ -50,6 +52,7 @@ public:
     }
     void waitForAnyKey() override {
         takeContinue();
+        writeGatheredOutput();
         keys.waitForAnyKey();
     }
     void discardPending() override { keys.discardPending(); }

@@ -110,6 +110,8 @@ void install(int s, void (*handler)(int), int flags) {
 extern "C" void endBySignal(int s) {
     restoreTerminalFromSignal();
     giveBackUnreadInput();
+    // The write under way writes the rest and raises the signal again.
+    if (!writeGatheredOutputFromSignal(s)) return;
     // SA_RESETHAND has put the default action back and SA_NODEFER leaves the signal unblocked:
     // raising it again ends the process here, killed by it.
     raise(s);
@@ -118,6 +120,7 @@ extern "C" void endBySignal(int s) {
 extern "C" void stopBySignal(int) {
     const int saved = errno;
     restoreTerminalFromSignal();
+    writeGatheredOutputFromSignal(0);  // a write under way goes on after the continue
     raise(SIGSTOP);
     // Here after the continue: the program takes the terminal again on its own path.
     continued.store(true);
@@ -132,9 +135,11 @@ extern "C" void noteInterrupt(int) {
     interrupted.store(true);
 }
 
-extern "C" void reportFault(int) {
+extern "C" void reportFault(int s) {
     restoreTerminalFromSignal();
     giveBackUnreadInput();
+    // The report comes after what was gathered: a write under way finishes first.
+    if (!writeGatheredOutputFromSignal(s)) return;
     char text[2 * faultCapacity + 4];
     std::size_t length = 0;
     std::memcpy(text, fault.before, fault.beforeLength);

@@ -4,9 +4,9 @@
 //
 // The handlers do only async-signal-safe work: they put the terminal back from its static restore
 // record (restoreTerminalFromSignal) and a file's offset of standard input (giveBackUnreadInput),
-// write a prepared text, set a flag, and end or stop the process. What needs the program's objects
-// (taking raw mode again and redrawing after a continue) happens later, on the program's own path,
-// through takeContinue().
+// write what standard output gathered (writeGatheredOutputFromSignal) and a prepared text, set a
+// flag, and end or stop the process. What needs the program's objects (taking raw mode again and
+// redrawing after a continue) happens later, on the program's own path, through takeContinue().
 
 #include <cstdint>
 #include <string_view>

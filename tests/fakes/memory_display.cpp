@@ -38,7 +38,7 @@ void MemoryDisplay::putRun(int row, int column, std::string_view bytes, std::uin
     }
     endDirectOutput();
     ++putRuns;
-    runs.push_back({row, column, std::string(bytes)});
+    if (recordRuns) runs.push_back({row, column, std::string(bytes)});
     for (char c : bytes) at(row, column++) = {static_cast<std::uint8_t>(c), attribute};
 }
 

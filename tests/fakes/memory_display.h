@@ -79,7 +79,8 @@ public:
             return out << r.row << "," << r.column << " \"" << r.bytes << "\"";
         }
     };
-    std::vector<Run> runs;  // every putRun, in order
+    std::vector<Run> runs;   // every putRun, in order
+    bool recordRuns = true;  // false keeps runs empty: a fuzzer that never reads it runs faster
 
 private:
     Cell& at(int row, int column);

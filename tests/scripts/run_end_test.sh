@@ -32,11 +32,77 @@ check "/dev/full: status" 0 $?
 check "/dev/full: nothing on standard error" 0 "$(wc -c < "$work/err")"
 
 # Input the run did not use stays in a file for the next reader, whichever way the run ends.
-for case in "normal end|15\n0\n0\n\nrest\n" "break|15\n\003rest\n" "refused line|x\n15\n0\n0\n\nrest\n"; do
-    IFS='|' read -r name bytes <<< "$case"
-    printf "$bytes" > "$work/answers"
+# The input is read in blocks: 3000 refused lines first put the end in the third one. The line
+# feed after a carriage return is taken only by a read after it: the last one stays.
+awk 'BEGIN { for (i = 0; i < 3000; i++) print "x" }' > "$work/refused"
+for case in "normal end|15\n0\n0\n\nrest\n" "break|15\n\003rest\n" "refused line|x\n15\n0\n0\n\nrest\n" \
+    "CR LF line ends|15\r\n0\r\n0\r\n\r\nrest\n|\nrest" "break after 3000 refused lines|\003rest\n||refused"; do
+    IFS='|' read -r name bytes rest before <<< "$case"
+    { if [ -n "$before" ]; then cat "$work/$before"; fi; printf "$bytes"; } > "$work/answers"
     { setsid -w "$program" > /dev/null 2>&1; cat; } < "$work/answers" > "$work/rest"
-    check "the rest of the input after a $name" "rest" "$(cat "$work/rest")"
+    check "the rest of the input after a $name" "$(printf "${rest:-rest}")" "$(cat "$work/rest")"
+done
+
+# Redirected output is gathered, but a program talking to this one through pipes sees each prompt
+# before it must answer it.
+await() {  # text: reads the dialogue's output until it ends with text; false after 10 s of silence
+    local c
+    while [[ $seen != *"$1" ]]; do
+        IFS= read -r -d '' -n 1 -t 10 c <&"$from" || return 1
+        seen+=$c
+    done
+}
+seen=
+coproc dialogue { setsid -w "$program" 2> /dev/null; }
+exec {from}<&"${dialogue[0]}" {to}>&"${dialogue[1]}"  # the coprocess's own go with it
+pid=$dialogue_PID
+answered=0
+for step in "Gradi ..... |15" "Minuti .... |0" "Secondi ... |0" "press ENTER to finish|"; do
+    IFS='|' read -r prompt answer <<< "$step"
+    await "$prompt" || break
+    printf '%s\n' "$answer" >&"$to"
+    answered=$((answered + 1))
+done
+await "$(tail -c 20 "$golden/standard_lf.out")"
+exec {to}>&-  # a run still waiting for an answer ends at the end of its input
+wait "$pid"
+check "prompt by prompt through pipes: status" 0 $?
+exec {from}<&-
+check "prompt by prompt through pipes: prompts answered" 4 "$answered"
+check "prompt by prompt through pipes: the whole output" "$(cat "$golden/standard_lf.out")" "$seen"
+
+# A signal that ends the run while it is busy and its output gathered loses no byte of it: the
+# output is what the lines the run took give (one "Redo from start" per refused line, the last one
+# perhaps not yet), and the input is given back just after them. SIGFPE's report comes after it.
+report_length=$(printf '\r\nDivision by zero in module GEOTIME1 at address 1F3A:0000\r\n' | wc -c)
+awk 'BEGIN { for (i = 0; i < 4000000; i++) print "x" }' > "$work/many"
+for case in "TERM 143" "HUP 129" "INT 130" "QUIT 131" "USR1 138" "ALRM 142" "RTMIN 0" "ABRT 134" "FPE 1"; do
+    read -r signal want <<< "$case"
+    [ "$want" == 0 ] && want=$((128 + $(kill -l "$signal")))
+    exec {input}< "$work/many"
+    env --default-signal=INT,QUIT setsid "$program" <&$input > "$work/out" 2> /dev/null &
+    pid=$!
+    for _ in $(seq 500); do
+        [ -s "$work/out" ] && break  # the first 64 KiB are written: the run is well under way
+        sleep 0.01
+    done
+    kill -s "$signal" "$pid"
+    { wait "$pid"; } 2> /dev/null
+    check "gathered, SIG$signal: status" "$want" $?
+    taken=$(($(wc -c < "$work/many") - $(cat <&$input | wc -c)))
+    exec {input}<&-
+    if [ "$signal" == FPE ]; then
+        tail -c "$report_length" "$work/out" | grep -q $'^\r\nDivision by zero in module GEOTIME1 at address 1F3A:[0-9A-F]\{4\}\r$'
+        check "gathered, SIGFPE: the report at the end" 0 $?
+        head -c -"$report_length" "$work/out" > "$work/before" && mv "$work/before" "$work/out"
+    fi
+    lines=$(head -c "$taken" "$work/many" | wc -l)
+    refused=$(grep -c "Redo from start" "$work/out")
+    check "gathered, SIG$signal: the output of the lines taken" 1 \
+        "$(((refused == lines || refused == lines - 1) && lines > 0))"
+    head -n $((lines + 1)) "$work/many" | setsid -w "$program" > "$work/whole" 2> /dev/null
+    cmp -s -n "$(wc -c < "$work/out")" "$work/out" "$work/whole"
+    check "gathered, SIG$signal: the bytes as written at once" 0 $?
 done
 
 # The statuses of the ends that redirected input can reach.

@@ -1,0 +1,219 @@
+#include "platform/windows/display.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/cp437.h"
+#include "platform/windows/console.h"
+
+namespace platform {
+namespace {
+
+// A PC attribute's bit 7 makes the character blink. The console has no blinking cells: there
+// the bit is a bright background, a colour the program never asked for. The blink is dropped and
+// the character keeps its colours, steady.
+constexpr std::uint8_t blinkBit = 0x80;
+
+WORD consoleAttribute(std::uint8_t attribute) {
+    return static_cast<WORD>(attribute & ~blinkBit);
+}
+
+constexpr int scanLines = 8;
+
+// The standard palette in the console's order, which is the PC's: blue is bit 0, red bit 2.
+constexpr std::array<COLORREF, 16> standardColours = {
+    RGB(0x00, 0x00, 0x00), RGB(0x00, 0x00, 0xAA), RGB(0x00, 0xAA, 0x00), RGB(0x00, 0xAA, 0xAA),
+    RGB(0xAA, 0x00, 0x00), RGB(0xAA, 0x00, 0xAA), RGB(0xAA, 0x55, 0x00), RGB(0xAA, 0xAA, 0xAA),
+    RGB(0x55, 0x55, 0x55), RGB(0x55, 0x55, 0xFF), RGB(0x55, 0xFF, 0x55), RGB(0x55, 0xFF, 0xFF),
+    RGB(0xFF, 0x55, 0x55), RGB(0xFF, 0x55, 0xFF), RGB(0xFF, 0xFF, 0x55), RGB(0xFF, 0xFF, 0xFF),
+};
+
+int width(const SMALL_RECT& r) {
+    return r.Right - r.Left + 1;
+}
+int height(const SMALL_RECT& r) {
+    return r.Bottom - r.Top + 1;
+}
+
+}  // namespace
+
+WindowsDisplay::WindowsDisplay(WindowsConsole& console)
+    : console(console), output(console.output()) {}
+
+DWORD WindowsDisplay::cursorPercent(CursorShape shape) {
+    const int start = (shape >> 8) & 0x1F;
+    const int end = shape & 0x1F;
+    const int lines = std::clamp(end - start + 1, 1, scanLines);
+    return static_cast<DWORD>((lines * 100 + scanLines / 2) / scanLines);
+}
+
+CursorShape WindowsDisplay::shapeOfPercent(DWORD percent) {
+    const int lines = std::clamp(static_cast<int>((percent * scanLines + 50) / 100), 1, scanLines);
+    return static_cast<CursorShape>(((scanLines - lines) << 8) | (scanLines - 1));
+}
+
+std::optional<DisplayState> WindowsDisplay::query() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(output, &info)) return std::nullopt;
+    window = info.srWindow;
+    windowMoved = false;
+    CONSOLE_CURSOR_INFO cursor{};
+    if (!GetConsoleCursorInfo(output, &cursor)) cursor = {25, TRUE};
+    DisplayState state;
+    state.columns = width(window);
+    state.rows = height(window);
+    state.cursorRow = std::clamp(info.dwCursorPosition.Y - window.Top + 1, 1, state.rows);
+    state.cursorColumn = std::clamp(info.dwCursorPosition.X - window.Left + 1, 1, state.columns);
+    state.cursorShape = shapeOfPercent(cursor.dwSize);
+    if (!cursor.bVisible) state.cursorShape |= cursorOffBit;
+    cursorVisible = cursor.bVisible != 0;
+    cursorSize = cursor.dwSize;
+    cursorAt = info.dwCursorPosition;
+    sentInfo = cursor;
+    sentAt = cursorAt;
+    cursorSent = true;
+    lastAttribute = static_cast<std::uint8_t>(info.wAttributes);
+    return state;
+}
+
+COORD WindowsDisplay::at(int row, int column) const {
+    return {static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1)};
+}
+
+void WindowsDisplay::followWindow() {
+    if (!windowMoved) return;
+    windowMoved = false;
+    // The bytes written straight scrolled at the bottom like a terminal: the screen is the window
+    // where it is now.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(output, &info) && width(info.srWindow) == width(window) &&
+        height(info.srWindow) == height(window)) {
+        window = info.srWindow;
+    }
+}
+
+void WindowsDisplay::putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) {
+    followWindow();
+    directSeries = false;
+    lastAttribute = attribute;
+    if (row > height(window) || column > width(window)) return;
+    const std::size_t shown =
+        std::min(bytes.size(), static_cast<std::size_t>(width(window) - column + 1));
+    if (shown == 0) return;
+    cells.resize(shown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        cells[i].Char.UnicodeChar =
+            static_cast<WCHAR>(cp437::toUnicode(static_cast<std::uint8_t>(bytes[i])));
+        cells[i].Attributes = consoleAttribute(attribute);
+    }
+    const COORD start = at(row, column);
+    const auto last = static_cast<SHORT>(start.X + static_cast<SHORT>(shown) - 1);
+    SMALL_RECT region{start.X, start.Y, last, start.Y};
+    // A failed write leaves the screen as it was: nothing else can be done about it.
+    WriteConsoleOutputW(output, cells.data(), {static_cast<SHORT>(shown), 1}, {0, 0}, &region);
+}
+
+void WindowsDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
+    followWindow();
+    directSeries = false;
+    bottom = std::min(bottom, height(window));
+    if (top > bottom) return;
+    if (top == bottom) {
+        blank(top, bottom, fillAttribute);
+        return;
+    }
+    const SMALL_RECT moved{window.Left, static_cast<SHORT>(window.Top + top), window.Right,
+                           static_cast<SHORT>(window.Top + bottom - 1)};
+    const SMALL_RECT clip{window.Left, static_cast<SHORT>(window.Top + top - 1), window.Right,
+                          static_cast<SHORT>(window.Top + bottom - 1)};
+    CHAR_INFO fill{};
+    fill.Char.UnicodeChar = L' ';
+    fill.Attributes = consoleAttribute(fillAttribute);
+    ScrollConsoleScreenBufferW(output, &moved, &clip, at(top, 1), &fill);
+}
+
+void WindowsDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
+    followWindow();
+    directSeries = false;
+    bottom = std::min(bottom, height(window));
+    const auto length = static_cast<DWORD>(width(window));
+    for (int row = top; row <= bottom; ++row) {
+        DWORD done = 0;
+        FillConsoleOutputCharacterW(output, L' ', length, at(row, 1), &done);
+        FillConsoleOutputAttribute(output, consoleAttribute(fillAttribute), length, at(row, 1),
+                                   &done);
+    }
+}
+
+void WindowsDisplay::showCursor(int row, int column, CursorShape shape) {
+    followWindow();
+    row = std::min(row, height(window));
+    column = std::min(column, width(window));       // a full line keeps the cursor on its last cell
+    if (!directSeries) cursorAt = at(row, column);  // else it stays where the bytes left it
+    cursorVisible = (shape & cursorOffBit) == 0;
+    cursorSize = cursorPercent(shape);
+}
+
+void WindowsDisplay::hideCursor() {
+    cursorVisible = false;
+}
+
+void WindowsDisplay::bell() {
+    DWORD written = 0;
+    WriteConsoleA(output, "\a", 1, &written, nullptr);  // the console sounds it, moving nothing
+}
+
+void WindowsDisplay::loadPalette() {
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    info.cbSize = sizeof info;
+    if (!GetConsoleScreenBufferInfoEx(output, &info)) return;
+    std::array<COLORREF, 16> found{};
+    std::copy(std::begin(info.ColorTable), std::end(info.ColorTable), found.begin());
+    // A console without a colour table of its own (wine's in a terminal) reports all black: one
+    // that no user has, and that must never be put back.
+    if (found == standardColours || found == std::array<COLORREF, 16>{}) return;
+    console.keepColourTable(found);
+    std::copy(standardColours.begin(), standardColours.end(), info.ColorTable);
+    // The window given back is taken as exclusive of its right and bottom edges.
+    ++info.srWindow.Right;
+    ++info.srWindow.Bottom;
+    SetConsoleScreenBufferInfoEx(output, &info);
+}
+
+void WindowsDisplay::prepareDirectOutput(int row, int column) {
+    followWindow();
+    // A series goes on where the last bytes left the cursor.
+    if (!directSeries) {
+        cursorAt = at(std::min(row, height(window)), std::min(column, width(window)));
+    }
+    flush();
+    // The bytes come in the colours of the last text.
+    SetConsoleTextAttribute(output, consoleAttribute(lastAttribute));
+    directSeries = true;
+}
+
+void WindowsDisplay::keepDirectOutput(std::string_view) {
+    // A line feed at the bottom may have scrolled the buffer or moved the window.
+    windowMoved = true;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(output, &info)) {
+        cursorAt = info.dwCursorPosition;
+        sentAt = cursorAt;
+    }
+}
+
+void WindowsDisplay::flush() {
+    const CONSOLE_CURSOR_INFO wanted{cursorSize, cursorVisible ? TRUE : FALSE};
+    const bool infoChanged =
+        !cursorSent || wanted.dwSize != sentInfo.dwSize || wanted.bVisible != sentInfo.bVisible;
+    const bool moved = !cursorSent || cursorAt.X != sentAt.X || cursorAt.Y != sentAt.Y;
+    // Hidden before it moves, moved before it shows: the cursor never flashes on its way.
+    if (infoChanged && !wanted.bVisible) SetConsoleCursorInfo(output, &wanted);
+    if (moved) SetConsoleCursorPosition(output, cursorAt);
+    if (infoChanged && wanted.bVisible) SetConsoleCursorInfo(output, &wanted);
+    sentInfo = wanted;
+    sentAt = cursorAt;
+    cursorSent = true;
+}
+
+}  // namespace platform

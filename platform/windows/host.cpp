@@ -1,0 +1,68 @@
+#include "platform/windows/host.h"
+
+#include "platform/windows/console.h"
+
+namespace platform {
+
+WindowsHost::WindowsHost(HANDLE input, HANDLE output) : input(input), output(output) {}
+
+bool WindowsHost::inputIsConsole() {
+    return WindowsConsole::isConsole(input);
+}
+
+bool WindowsHost::outputIsConsole() {
+    return WindowsConsole::isConsole(output);
+}
+
+void WindowsHost::writeOutput(std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        constexpr std::size_t largestWrite = 1 << 20;
+        DWORD written = 0;
+        const auto size = static_cast<DWORD>(left < largestWrite ? left : largestWrite);
+        if (!WriteFile(output, data, size, &written, nullptr) || written == 0) {
+            return;  // ignored on purpose: a failed write to standard output is not an error
+        }
+        data += written;
+        left -= written;
+    }
+}
+
+int WindowsHost::readInputByte() {
+    while (next == filled) {
+        if (ended) return -1;
+        DWORD got = 0;
+        if (!ReadFile(input, buffer, sizeof buffer, &got, nullptr) || got == 0) {
+            ended = true;  // the end of a file, a closed pipe or a read error
+            return -1;
+        }
+        next = 0;
+        filled = got;
+    }
+    return static_cast<unsigned char>(buffer[next++]);
+}
+
+std::optional<std::string> WindowsHost::environment(const char* name) {
+    std::string value(64, '\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD length =
+            GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            return std::string();
+        }
+        if (length < value.size()) {
+            value.resize(length);
+            return value;
+        }
+        value.resize(length);  // the size asked for, its terminating zero included
+    }
+}
+
+void WindowsHost::pause(int milliseconds) {
+    Sleep(static_cast<DWORD>(milliseconds));
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The Windows program under wine writes the same bytes and exit status as the native Linux one,
+# for every golden transcript and every conversion input of the tests, with NO87 unset (the
+# hardware arithmetic on both) and set (the software one). Expects the wine server up
+# (scripts/windows-wine.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/windows-wine.sh
+native=build/geotime1
+exe=build-windows/geotime1.exe
+[ -x "$native" ] && [ -f "$exe" ] || { echo "build the native and the Windows program first" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+inputs=(tests/golden/*.in)
+n=0
+while read -r d m s; do
+    [ -n "$d" ] || continue
+    n=$((n + 1))
+    printf '%s\r\n%s\r\n%s\r\n\r\n' "$d" "$m" "$s" > "$work/row$n.in"
+    inputs+=("$work/row$n.in")
+done < <(cat tests/data/conversion_inputs.txt
+         awk -F'\t' 'NR > 1 { print $3, $4, $5 }' tests/data/precision_cases.tsv)
+
+failures=0
+compare() {  # label, input, env arguments...
+    local label=$1 input=$2
+    shift 2
+    set +e
+    setsid -w env "$@" "$native" < "$input" > "$work/native.out"; local native_status=$?
+    setsid -w env "$@" "$wine" "$exe" < "$input" > "$work/wine.out"; local wine_status=$?
+    set -e
+    if ! cmp -s "$work/native.out" "$work/wine.out" || [ $native_status != $wine_status ]; then
+        echo "FAIL $label differs for $(tr -d '\r' < "$input" | tr '\n' ' ')" \
+            "(status $native_status native, $wine_status under wine)"
+        diff <(od -c "$work/native.out") <(od -c "$work/wine.out") | head -n 10
+        failures=$((failures + 1))
+    fi
+}
+for input in "${inputs[@]}"; do
+    compare "wine" "$input" -u NO87
+    compare "wine with NO87" "$input" NO87=
+done
+echo "windows cross check: ${#inputs[@]} inputs twice, $failures differences"
+exit $((failures > 0))
