@@ -18,7 +18,7 @@ rules=(
     "dialogue:runtime/startup runtime/run_end runtime/command_line platform/"
     "platform/ansi_display platform/key_ platform/cp437 platform/terminal_traits platform/terminal_replies:console dialogue runtime/run_state runtime/startup runtime/run_end platform/posix platform/windows platform/web"
 )
-leaf=(error_codes extended extended_hardware extended_software float_exceptions message_table runtime_error)
+leaf=(error_codes fault_report extended extended_hardware extended_software float_exceptions message_table runtime_error)
 for f in "${leaf[@]}"; do rules+=("runtime/$f:console dialogue platform runtime/startup runtime/run_end runtime/command_line"); done
 rules+=("runtime/startup runtime/run_end runtime/command_line:platform/posix platform/windows platform/web platform/ansi_display platform/key_ platform/cp437 platform/terminal_traits")
 for rule in "${rules[@]}"; do

@@ -15,21 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "key_press_print.h"
 #include "platform/key_sequences.h"
 #include "platform/pc_keys.h"
-
-namespace platform {
-// For the messages of failed comparisons.
-void PrintTo(KeyPress key, std::ostream* os) {
-    if (key.character != 0) {
-        *os << "char " << int{key.character};
-    } else if (key.extended != 0) {
-        *os << "extended " << int{key.extended};
-    } else {
-        *os << "break";
-    }
-}
-}  // namespace platform
 
 namespace {
 

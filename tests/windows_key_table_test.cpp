@@ -6,20 +6,8 @@
 #include <optional>
 #include <ostream>
 
+#include "key_press_print.h"
 #include "platform/key_sequences.h"
-
-namespace platform {
-// For the messages of failed comparisons.
-void PrintTo(KeyPress key, std::ostream* os) {
-    if (key.character != 0) {
-        *os << "char " << int{key.character};
-    } else if (key.extended != 0) {
-        *os << "extended " << int{key.extended};
-    } else {
-        *os << "break";
-    }
-}
-}  // namespace platform
 
 namespace {
 

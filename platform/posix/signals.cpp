@@ -12,7 +12,7 @@
 #include "platform/posix/host.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/write_all.h"
-#include "runtime/runtime_error.h"
+#include "runtime/fault_report.h"
 
 namespace platform {
 namespace {
@@ -69,20 +69,15 @@ std::atomic<bool> interrupted{false};
 
 constexpr int endOnce = static_cast<int>(SA_RESETHAND | SA_NODEFER);
 
-// The report of a processor fault, prepared before any fault can come. File scope because a
-// handler can reach nothing else.
-constexpr std::size_t faultCapacity = 200;
-struct FaultReport {
-    char before[faultCapacity]{};
-    char after[faultCapacity]{};
-    std::size_t beforeLength = 0;
-    std::size_t afterLength = 0;
-    std::atomic<const std::uint16_t*> offset{nullptr};
+// The report of a processor fault and how the run then ends. File scope because a handler can
+// reach nothing else.
+struct FaultHandling {
+    runtime::FaultReport report;
     int status = 1;
     bool caught = false;
     struct sigaction found {};  // SIGFPE's disposition before the first catchProcessorFaults
 };
-FaultReport fault;
+FaultHandling fault;
 
 // The other signals of the run wait while a handler runs, so that no two of them interleave.
 sigset_t runSignalMask() {
@@ -140,16 +135,8 @@ extern "C" void reportFault(int s) {
     giveBackUnreadInput();
     // The report comes after what was gathered: a write under way finishes first.
     if (!writeGatheredOutputFromSignal(s)) return;
-    char text[2 * faultCapacity + 4];
-    std::size_t length = 0;
-    std::memcpy(text, fault.before, fault.beforeLength);
-    length += fault.beforeLength;
-    if (const std::uint16_t* at = fault.offset.load()) {
-        runtime::hex4(*static_cast<const volatile std::uint16_t*>(at), text + length);
-        length += 4;
-    }
-    std::memcpy(text + length, fault.after, fault.afterLength);
-    length += fault.afterLength;
+    char text[runtime::FaultReport::finishedCapacity];
+    const std::size_t length = fault.report.finish(text);
     writeAll(STDOUT_FILENO, text, length);  // a failure cannot be reported from here
     _exit(fault.status);
 }
@@ -230,11 +217,7 @@ void catchProcessorFaults(std::string_view before, const std::uint16_t* offset,
     sigemptyset(&block);
     sigaddset(&block, SIGFPE);
     sigprocmask(SIG_BLOCK, &block, &saved);
-    fault.beforeLength = std::min(before.size(), faultCapacity);
-    std::memcpy(fault.before, before.data(), fault.beforeLength);
-    fault.afterLength = std::min(after.size(), faultCapacity - fault.beforeLength);
-    std::memcpy(fault.after, after.data(), fault.afterLength);
-    fault.offset = offset;
+    fault.report.prepare(before, offset, after);
     fault.status = status;
     if (!fault.caught) {
         struct sigaction action {};
@@ -250,7 +233,7 @@ void releaseProcessorFaults() {
     if (!fault.caught) return;
     sigaction(SIGFPE, &fault.found, nullptr);
     fault.caught = false;
-    fault.offset = nullptr;
+    fault.report.forgetOffset();
 }
 
 void endAsIfBy(int s) {

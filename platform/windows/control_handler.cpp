@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/windows/console.h"
-#include "runtime/runtime_error.h"
+#include "runtime/fault_report.h"
 
 namespace platform {
 namespace {
@@ -16,19 +16,15 @@ static_assert(std::atomic<HANDLE>::is_always_lock_free &&
 // File scope because the handlers can reach nothing else.
 std::atomic<HANDLE> breakEvent{nullptr};
 
-// The report of a processor fault, prepared before any fault can come.
-constexpr std::size_t faultCapacity = 200;
-struct FaultReport {
-    char before[faultCapacity]{};
-    char after[faultCapacity]{};
-    std::size_t beforeLength = 0;
-    std::size_t afterLength = 0;
-    std::atomic<const std::uint16_t*> offset{nullptr};
+// The report of a processor fault, prepared before any fault can come, and how the run then
+// ends.
+struct FaultHandling {
+    runtime::FaultReport report;
     int status = 1;
     std::atomic<bool> caught{false};
     PVOID handler = nullptr;
 };
-FaultReport fault;
+FaultHandling fault;
 
 [[noreturn]] void endAtOnce(int status) {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
@@ -59,16 +55,8 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
         return EXCEPTION_CONTINUE_SEARCH;  // C++ exceptions pass here too
     }
     restoreConsoleFromHandler();
-    char text[2 * faultCapacity + 4];
-    std::size_t length = 0;
-    std::memcpy(text, fault.before, fault.beforeLength);
-    length += fault.beforeLength;
-    if (const std::uint16_t* at = fault.offset.load()) {
-        runtime::hex4(*static_cast<const volatile std::uint16_t*>(at), text + length);
-        length += 4;
-    }
-    std::memcpy(text + length, fault.after, fault.afterLength);
-    length += fault.afterLength;
+    char text[runtime::FaultReport::finishedCapacity];
+    const std::size_t length = fault.report.finish(text);
     DWORD written = 0;
     // A failed write cannot be reported from here: ignored.
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, static_cast<DWORD>(length), &written, nullptr);
@@ -114,11 +102,7 @@ void catchProcessorFaults(std::string_view before, const std::uint16_t* offset,
     // One thread runs the program, and a fault comes only from it: the texts are never half
     // written when the handler reads them, provided it is not yet armed for them.
     fault.caught = false;
-    fault.beforeLength = std::min(before.size(), faultCapacity);
-    std::memcpy(fault.before, before.data(), fault.beforeLength);
-    fault.afterLength = std::min(after.size(), faultCapacity - fault.beforeLength);
-    std::memcpy(fault.after, after.data(), fault.afterLength);
-    fault.offset = offset;
+    fault.report.prepare(before, offset, after);
     fault.status = status;
     if (!fault.handler) fault.handler = AddVectoredExceptionHandler(1, onException);
     fault.caught = true;
@@ -126,7 +110,7 @@ void catchProcessorFaults(std::string_view before, const std::uint16_t* offset,
 
 void releaseProcessorFaults() {
     fault.caught = false;
-    fault.offset = nullptr;
+    fault.report.forgetOffset();
     if (fault.handler) {
         RemoveVectoredExceptionHandler(fault.handler);
         fault.handler = nullptr;

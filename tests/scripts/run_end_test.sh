@@ -80,6 +80,9 @@ for case in "TERM 143" "HUP 129" "INT 130" "QUIT 131" "USR1 138" "ALRM 142" "RTM
     read -r signal want <<< "$case"
     [ "$want" == 0 ] && want=$((128 + $(kill -l "$signal")))
     exec {input}< "$work/many"
+    # Emptied first: the wait below must see this run's output, or the signal could reach the
+    # shell's child before it is the program, which would run this script's exit trap.
+    : > "$work/out"
     env --default-signal=INT,QUIT setsid "$program" <&$input > "$work/out" 2> /dev/null &
     pid=$!
     for _ in $(seq 500); do
