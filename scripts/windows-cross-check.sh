@@ -12,15 +12,8 @@ exe=build-windows/geotime1.exe
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-inputs=(tests/golden/*.in)
-n=0
-while read -r d m s; do
-    [ -n "$d" ] || continue
-    n=$((n + 1))
-    printf '%s\r\n%s\r\n%s\r\n\r\n' "$d" "$m" "$s" > "$work/row$n.in"
-    inputs+=("$work/row$n.in")
-done < <(cat tests/data/conversion_inputs.txt
-         awk -F'\t' 'NR > 1 { print $3, $4, $5 }' tests/data/precision_cases.tsv)
+source scripts/cross-inputs.sh
+cross_inputs "$work"
 
 failures=0
 compare() {  # label, input, env arguments...
