@@ -21,12 +21,22 @@ compare() {  # label, input, env arguments...
     shift 2
     set +e
     setsid -w env "$@" "$native" < "$input" > "$work/native.out"; local native_status=$?
-    setsid -w env "$@" "$wine" "$exe" < "$input" > "$work/wine.out"; local wine_status=$?
+    setsid -w env "$@" "$wine" "$exe" < "$input" > "$work/wine.out" 2> "$work/wine.err"
+    local wine_status=$?
+    # Seldom, under load, wine ends a run with status 1 before the program wrote anything (seen
+    # twice in some thousand runs; the program writes its title before any other end): such a
+    # run is tried once more, and only its second outcome counts.
+    if [ $wine_status != 0 ] && [ ! -s "$work/wine.out" ] && [ -s "$work/native.out" ]; then
+        echo "note: wine wrote nothing for $(tr -d '\r' < "$input" | tr '\n' ' ')(status $wine_status); again"
+        setsid -w env "$@" "$wine" "$exe" < "$input" > "$work/wine.out" 2> "$work/wine.err"
+        wine_status=$?
+    fi
     set -e
     if ! cmp -s "$work/native.out" "$work/wine.out" || [ $native_status != $wine_status ]; then
         echo "FAIL $label differs for $(tr -d '\r' < "$input" | tr '\n' ' ')" \
             "(status $native_status native, $wine_status under wine)"
         diff <(od -c "$work/native.out") <(od -c "$work/wine.out") | head -n 10
+        head -c 2000 "$work/wine.err"
         failures=$((failures + 1))
     fi
 }
