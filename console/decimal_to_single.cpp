@@ -266,6 +266,41 @@ constexpr std::uint64_t nearBoundary = 4;
     return roundEstimate(x);
 }
 
+// The single nearest to digits · 10^q, read from one product of the digits with the upper half of
+// the power: the three roundings give the single nearest to the value itself unless the value
+// lies within a double's last place of a midpoint between two singles (the first two roundings
+// move it by at most that much, and rounding never crosses a midpoint). The product, h · 2^64 plus
+// a lower word, is at most 3 units of h's last bit below the value; false when the value may lie
+// that close to a midpoint, or below the smallest subnormal's range of h: the steps decide then.
+[[gnu::always_inline]] inline bool nearestSingle(std::uint64_t digits, int q, bool negative,
+                                                 RoundedSingle& result) {
+    const Power128& power = powers[static_cast<std::size_t>(q - minPower)];
+    const int leading = std::countl_zero(digits);
+    const std::uint64_t h = Uint128::product(digits << leading, power.hi).high();
+    const int weight = power.exponent + 128 - leading;  // of h's last bit; h >= 2^62
+    const int top = 62 + static_cast<int>(h >> 63);
+    const int last = std::max(weight + top - (singleBits - 1), singleMinExponent);
+    const int drop = last - weight;  // at least 39
+    if (drop > 62) [[unlikely]]
+        return false;
+    // A double's last place is at most 2^11 units of h (2^(top - 52), doubled past a binade).
+    constexpr std::uint64_t window = std::uint64_t{1} << 12;
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    const std::uint64_t rest = h & ((half << 1) - 1);
+    if (rest - (half - window) < 2 * window) [[unlikely]]
+        return false;
+    const std::uint64_t bits =
+        (static_cast<std::uint64_t>(last - singleMinExponent) << (singleBits - 1)) + (h >> drop) +
+        (rest >> (drop - 1));
+    if (bits >= singleInfinity) {
+        result.overflow = true;
+    } else {
+        result.value = runtime::bitCast<float>(static_cast<std::uint32_t>(bits) |
+                                               (negative ? std::uint32_t{1} << 31 : 0));
+    }
+    return true;
+}
+
 }  // namespace
 
 Binary64 roundTo64Bits(std::uint64_t digits, int exponent) {
@@ -277,7 +312,7 @@ Binary64 roundTo64BitsExactly(std::uint64_t digits, int exponent) {
     return exponent < 0 ? settleExactly(x, digits, exponent) : roundEstimate(x);
 }
 
-RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool negative) {
+RoundedSingle decimalToSingleInSteps(std::uint64_t digits, std::int64_t exponent, bool negative) {
     RoundedSingle result;
     if (digits == 0 || exponent < minPower) [[unlikely]] {
         result.value = signedZero(negative);
@@ -314,6 +349,15 @@ RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool 
     result.value = runtime::bitCast<float>(static_cast<std::uint32_t>(bits) |
                                            (negative ? std::uint32_t{1} << 31 : 0));
     return result;
+}
+
+RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool negative) {
+    RoundedSingle result;
+    if (digits != 0 && exponent >= minPower && exponent <= maxPower &&
+        nearestSingle(digits, static_cast<int>(exponent), negative, result)) [[likely]] {
+        return result;
+    }
+    return decimalToSingleInSteps(digits, exponent, negative);
 }
 
 }  // namespace console

@@ -24,6 +24,11 @@ struct RoundedSingle {
 // the sign). requires digits < 10^18; zero digits give a signed zero.
 RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool negative);
 
+// The same conversion through each of the three roundings, for every value: decimalToSingle
+// takes a shorter way for all but the values close to a midpoint between two singles, and the
+// tests and the fuzzer hold it to this one. Same requirements.
+RoundedSingle decimalToSingleInSteps(std::uint64_t digits, std::int64_t exponent, bool negative);
+
 // significand × 2^exponent, significand in [2^63, 2^64).
 struct Binary64 {
     std::uint64_t significand = 0;

@@ -86,8 +86,8 @@ void checkInput(std::string_view bytes) {
     require(rig.host.output == expected);
 }
 
-// The rounding's fast estimate against its exact comparison, on digits and an exponent taken
-// from the first bytes.
+// The rounding's fast estimate against its exact comparison, and the short way to the single
+// against the three roundings, on digits and an exponent taken from the first bytes.
 void checkRounding(const std::uint8_t* data, std::size_t size) {
     if (size < 9) return;
     std::uint64_t raw = 0;
@@ -97,6 +97,10 @@ void checkRounding(const std::uint8_t* data, std::size_t size) {
     const int exponent = console::minDecimalPower + data[8] % span;
     require(console::roundTo64Bits(digits, exponent) ==
             console::roundTo64BitsExactly(digits, exponent));
+    const console::RoundedSingle shortWay = console::decimalToSingle(digits, exponent, false);
+    const console::RoundedSingle steps = console::decimalToSingleInSteps(digits, exponent, false);
+    require(shortWay.overflow == steps.overflow && std::bit_cast<std::uint32_t>(shortWay.value) ==
+                                                       std::bit_cast<std::uint32_t>(steps.value));
 }
 
 }  // namespace

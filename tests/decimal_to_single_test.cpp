@@ -5,6 +5,9 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "decimal_reference.h"
@@ -54,6 +57,11 @@ TEST(DecimalToSingle, rangesAndSigns) {
         {"above every power of the table", 1, 39, false, 0, true},
         {"far above", 1, 4000, true, 0, true},
         {"exact integer", 16777216, 0, false, 0x4B800000u, false},
+        {"an exact midpoint, to even", 16777217, 0, false, 0x4B800000u, false},
+        // Above the midpoint between 1 and its successor by less than half a double's last
+        // place: rounded to double first, it is the midpoint, and goes to the even 1.
+        {"rounded down through the double", 100000005960464478, -17, false, 0x3F800000u, false},
+        {"rounded up through the double", 100000005960464478, -17, true, 0xBF800000u, false},
     };
     for (const Case& c : cases) {
         const console::RoundedSingle r = decimalToSingle(c.digits, c.exponent, c.negative);
@@ -119,6 +127,55 @@ TEST(RoundTo64Bits, closeCallsAreSettledExactly) {
         expectRoundedAsReference(c.digits, c.exponent, failures);
         const reference::SingleBits want = reference::decimalToSingle(c.digits, c.exponent, false);
         EXPECT_EQ(bitsOf(decimalToSingle(c.digits, c.exponent, false).value), want.bits);
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+void expectSingleAsReference(std::uint64_t digits, int exponent, int& failures) {
+    const reference::SingleBits want = reference::decimalToSingle(digits, exponent, false);
+    const console::RoundedSingle shortWay = decimalToSingle(digits, exponent, false);
+    const console::RoundedSingle steps = console::decimalToSingleInSteps(digits, exponent, false);
+    const bool same = shortWay.overflow == want.overflow && steps.overflow == want.overflow &&
+                      (want.overflow ||
+                       (bitsOf(shortWay.value) == want.bits && bitsOf(steps.value) == want.bits));
+    if (!same && ++failures <= 10) {
+        ADD_FAILURE() << digits << "E" << exponent << ": " << std::hex << bitsOf(shortWay.value)
+                      << " the short way, " << bitsOf(steps.value) << " in steps, reference "
+                      << want.bits;
+    }
+}
+
+// Random values of the whole range, and values a few units of an 18th digit from a midpoint
+// between two singles (normal and subnormal): most of those lie in the window where the short
+// way gives up, some of them within half a double's last place of the midpoint, where the
+// rounding through the double decides, and the rest just outside the window, where it does not.
+TEST(DecimalToSingle, shortWayAndStepsAgreeWithTheReference) {
+    std::mt19937_64 rng(0x5111);
+    int failures = 0;
+    for (int i = 0; i < randomCases; ++i) {
+        std::uint64_t limit = 10;
+        for (int length = 1 + int(rng() % 18); length > 1; --length) limit *= 10;
+        const int exponent = console::minDecimalPower +
+                             int(rng() % (console::maxDecimalPower - console::minDecimalPower + 1));
+        expectSingleAsReference(1 + rng() % (limit - 1), exponent, failures);
+    }
+    for (int i = 0; i < randomCases; ++i) {
+        // A midpoint is exact in double; its first 18 significant digits, then moved.
+        const auto below = static_cast<std::uint32_t>(rng() % 0x7F7FFFFF);
+        const double midpoint = (static_cast<double>(std::bit_cast<float>(below)) +
+                                 static_cast<double>(std::bit_cast<float>(below + 1))) /
+                                2;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17e", midpoint);
+        std::uint64_t digits = 0;
+        for (const char* p = text; *p != 'e'; ++p) {
+            if (*p != '.') digits = digits * 10 + std::uint64_t(*p - '0');
+        }
+        const int exponent = std::atoi(std::strchr(text, 'e') + 1) - 17;
+        const auto move = static_cast<std::int64_t>(rng() % 401) - 200;
+        digits = static_cast<std::uint64_t>(static_cast<std::int64_t>(digits) + move);
+        if (digits < 100000000000000000) digits += 100000000000000000;  // stays 18 digits
+        expectSingleAsReference(digits, exponent, failures);
     }
     EXPECT_EQ(failures, 0);
 }
