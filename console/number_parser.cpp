@@ -118,7 +118,7 @@ void convert(std::uint64_t digits, std::int64_t q, bool negative, ScannedNumber&
 // trailing blanks, and then any character that cannot continue the item (or the end). Every
 // digit is kept and the exponent needs no clamp, which is what makes this path short. False, with
 // r untouched, on anything else: the full scanner reads it.
-bool scanCommonDecimal(Line line, std::size_t i, ScannedNumber& r) {
+[[gnu::always_inline]] inline bool scanCommonDecimal(Line line, std::size_t i, ScannedNumber& r) {
     const char* const begin = line.text;
     const char* const end = begin + line.size;
     const char* p = begin + i;
