@@ -89,18 +89,28 @@ constexpr int randomCases = 300000;
 constexpr int randomCases = 10000;
 #endif
 
+// Digits of a random length from 1 to 18 and any power of the table.
+struct Decimal {
+    std::uint64_t digits;
+    int exponent;
+};
+Decimal randomDecimal(std::mt19937_64& rng) {
+    std::uint64_t limit = 10;
+    for (int length = 1 + int(rng() % 18); length > 1; --length) limit *= 10;
+    const std::uint64_t digits = 1 + rng() % (limit - 1);
+    const int exponent = console::minDecimalPower +
+                         int(rng() % (console::maxDecimalPower - console::minDecimalPower + 1));
+    return {digits, exponent};
+}
+
 // Every power of the table, digits of every length. For a negative power the exact path takes
 // every estimate, so its comparison decides about half of these.
 TEST(RoundTo64Bits, estimateAndExactComparisonAgreeWithTheReference) {
     std::mt19937_64 rng(0xDEC1);
     int failures = 0;
     for (int i = 0; i < randomCases; ++i) {
-        std::uint64_t limit = 10;
-        for (int length = 1 + int(rng() % 18); length > 1; --length) limit *= 10;
-        const std::uint64_t digits = 1 + rng() % (limit - 1);
-        const int exponent = console::minDecimalPower +
-                             int(rng() % (console::maxDecimalPower - console::minDecimalPower + 1));
-        expectRoundedAsReference(digits, exponent, failures);
+        const Decimal d = randomDecimal(rng);
+        expectRoundedAsReference(d.digits, d.exponent, failures);
     }
     EXPECT_EQ(failures, 0);
 }
@@ -153,11 +163,8 @@ TEST(DecimalToSingle, shortWayAndStepsAgreeWithTheReference) {
     std::mt19937_64 rng(0x5111);
     int failures = 0;
     for (int i = 0; i < randomCases; ++i) {
-        std::uint64_t limit = 10;
-        for (int length = 1 + int(rng() % 18); length > 1; --length) limit *= 10;
-        const int exponent = console::minDecimalPower +
-                             int(rng() % (console::maxDecimalPower - console::minDecimalPower + 1));
-        expectSingleAsReference(1 + rng() % (limit - 1), exponent, failures);
+        const Decimal d = randomDecimal(rng);
+        expectSingleAsReference(d.digits, d.exponent, failures);
     }
     for (int i = 0; i < randomCases; ++i) {
         // A midpoint is exact in double; its first 18 significant digits, then moved.
