@@ -76,18 +76,6 @@ TEST_F(KeyboardOnPty, keyWaitingNeitherWaitsNorTakes) {
     EXPECT_EQ(keyboard.readKey(), KeyPress::typed('x'));
 }
 
-// The first question after a read that took all there was need not look at the terminal; the
-// next one does, so that asking in a loop sees every key.
-TEST_F(KeyboardOnPty, keyWaitingAskedAgainAfterAReadLooks) {
-    pty.type("a");
-    EXPECT_EQ(keyboard.readKey(), KeyPress::typed('a'));
-    pty.type("b");
-    std::this_thread::sleep_for(20ms);
-    keyboard.keyWaiting();
-    EXPECT_TRUE(keyboard.keyWaiting());
-    EXPECT_EQ(keyboard.readKey(), KeyPress::typed('b'));
-}
-
 TEST_F(KeyboardOnPty, discardDropsQueuedAndUnreadKeys) {
     pty.type("xy");
     ASSERT_TRUE(keyArrives());

@@ -76,11 +76,7 @@ void PosixKeyboard::waitForAnyKey() {
 }
 
 bool PosixKeyboard::keyWaiting() {
-    // Right after a read that emptied the terminal's queue there is nothing to look for: a key on
-    // its way now is read at the next wait. Asked again, the terminal is looked at.
-    const bool lookNow = !readAllWaiting;
-    readAllWaiting = false;
-    while (lookNow && typeAhead.empty() && waitForBytes(0) == Wait::bytes) {
+    while (typeAhead.empty() && waitForBytes(0) == Wait::bytes) {
     }
     if (typeAhead.empty() && decoder.pending() && escTimedOut()) pauseDecoder();
     return !typeAhead.empty();
@@ -124,7 +120,6 @@ PosixKeyboard::Wait PosixKeyboard::waitForBytes(int timeoutMs) {
     // A resize wakes the wait through the terminal's wake pipe, also when it came just before.
     pollfd fds[2] = {{terminal.fd(), POLLIN, 0}, {terminal.wakeFd(), POLLIN, 0}};
     pollfd& watched = fds[0];
-    readAllWaiting = false;
     const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
     if (ready < 0) {
         if (errno != EINTR) hangUp();
@@ -143,7 +138,6 @@ PosixKeyboard::Wait PosixKeyboard::waitForBytes(int timeoutMs) {
         const ssize_t n = ::read(terminal.fd(), bytes, sizeof bytes);
         if (n > 0) {
             lastByte = Clock::now();
-            readAllWaiting = static_cast<std::size_t>(n) < sizeof bytes;
             // Enter typed before raw mode went through the terminal's line mode, which turned its
             // CR into LF: it is Enter all the same.
             const std::size_t cooked = terminal.takeTypedBeforeRawMode(static_cast<std::size_t>(n));

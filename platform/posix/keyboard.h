@@ -67,9 +67,6 @@ private:
     std::deque<KeyPress> typeAhead;
     std::vector<TerminalInput> decoded;
     Clock::time_point lastByte{};
-    // The last read took fewer bytes than it asked for, so it left none behind, and nothing has
-    // asked since.
-    bool readAllWaiting = false;
     std::function<void()> interruptHook;
     // While a cursor report is awaited.
     TerminalReplies replies;
