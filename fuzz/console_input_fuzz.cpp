@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/key_source.h"
 #include "console/line_editor.h"
@@ -61,35 +63,43 @@ struct CheckingHost : fakes::CaptureHost {
     }
 };
 
-// The test doubles, made once and reset for each run, so that a run allocates nothing of its own
-// once the buffers have grown to the largest screen and the longest input.
+// The display and the keyboard, made once and reset for each run, and the host's output buffer,
+// so that a run allocates nothing of its own once they have grown to the largest screen and the
+// longest input.
 struct Doubles {
     Doubles() {
         display.recordRuns = false;
-        keyboard.onRead = [this] { check(*host.rig); };
+        keyboard.onRead = [this] { check(*rig); };
     }
     fakes::MemoryDisplay display;
     fakes::ScriptedKeyboard keyboard;
-    CheckingHost host;
+    std::string output;
+    const Rig* rig = nullptr;
 };
 
-// The console on the doubles, made anew for each run.
+// The console on the doubles and a new host, made anew for each run.
 struct Rig {
-    Rig(Doubles& doubles, Screen size, bool inputRedirected, bool outputRedirected)
-        : display(doubles.display), keyboard(doubles.keyboard), host(doubles.host) {
+    Rig(Doubles& d, Screen size, bool inputRedirected, bool outputRedirected)
+        : doubles(d), display(d.display), keyboard(d.keyboard) {
         display.reset(size.columns, size.rows);
         keyboard.reset();
-        host.reset();
+        doubles.rig = this;
         host.rig = this;
-        host.blocks = false;
+        host.output = std::move(doubles.output);
+        host.output.clear();
         if (!screen.openConsole()) fail("openConsole");
         const console::Redirection redirection{inputRedirected, outputRedirected};
         screen.setRedirection(redirection);
         keys.setRedirection(redirection);
     }
+    ~Rig() { doubles.output = std::move(host.output); }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    Doubles& doubles;
     fakes::MemoryDisplay& display;
     fakes::ScriptedKeyboard& keyboard;
-    CheckingHost& host;
+    CheckingHost host;
     runtime::RunState run;
     console::TextScreen screen{display, host, run};
     console::KeySource keys{keyboard, host};

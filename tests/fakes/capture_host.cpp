@@ -2,19 +2,6 @@
 
 namespace fakes {
 
-void CaptureHost::reset() {
-    inputConsole = true;
-    outputConsole = true;
-    lineTerminal = false;
-    output.clear();
-    writes = 0;
-    input = {};
-    inputRead = 0;
-    endReads = 0;
-    variables.clear();
-    pausedMs = 0;
-}
-
 void CaptureHost::writeOutput(std::string_view bytes) {
     ++writes;
     output.append(bytes);

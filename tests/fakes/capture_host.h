@@ -25,10 +25,6 @@ public:
     std::map<std::string, std::string> variables;
     int pausedMs = 0;  // the time the program waited
 
-    // As a new host; the output's buffer is kept, so that one host made for many runs allocates
-    // nothing when the next run writes no more.
-    void reset();
-
     bool inputIsConsole() override { return inputConsole; }
     bool outputIsConsole() override { return outputConsole; }
     bool consoleIsLineTerminal() override { return lineTerminal; }
