@@ -69,7 +69,8 @@ void MemoryDisplay::putRun(int row, int column, std::string_view bytes, std::uin
     endDirectOutput();
     ++putRuns;
     if (recordRuns) runs.push_back({row, column, std::string(bytes)});
-    for (char c : bytes) at(row, column++) = {static_cast<std::uint8_t>(c), attribute};
+    Cell* cell = &at(row, column);
+    for (char c : bytes) *cell++ = {static_cast<std::uint8_t>(c), attribute};
 }
 
 void MemoryDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
