@@ -6,9 +6,9 @@
 # Usage: bench/fuzz_rate.sh [fuzzer...]
 #   With no fuzzer, builds console_input_fuzz with the fuzz preset and measures it. With several
 #   (say an older build beside this one), they run in turns on the same corpus, grown by the
-#   first, so that a loaded machine slows each alike; each also grows a corpus of its own for
-#   TRIAL_SECONDS, and the first fuzzer replays every such corpus, which gives the edges and
-#   features each build reaches in equal time, counted by one and the same binary.
+#   first, so that a loaded machine slows each alike. With TRIAL_SECONDS, each also grows a
+#   corpus of its own for that long and the first fuzzer replays every such corpus: the edges
+#   and features each build reaches in equal time, counted by one and the same binary.
 # Environment: GROW_RUNS (200000) inputs to grow the corpus; CORPUS, a corpus to take instead;
 #   RUNS (200000) inputs per measure; REPEATS (3); TRIAL_SECONDS (0: no trial); MAX_LEN (512,
 #   as scripts/fuzz-pass.sh).
@@ -51,9 +51,9 @@ measure() {
     local index=$1 out="$work/out"
     rm -rf "$out"
     mkdir "$out"
-    /usr/bin/time -f '%e %U %S' -o "$work/time" \
-        "${fuzzers[$index]}" -seed=1 -runs="$runs" -max_len="$maxLen" "$out" "$corpus" \
-        >"$work/measure.log" 2>&1
+    local TIMEFORMAT='%R %U %S'
+    { time "${fuzzers[$index]}" -seed=1 -runs="$runs" -max_len="$maxLen" "$out" "$corpus" \
+        >"$work/measure.log" 2>&1; } 2>"$work/time"
     grep -q "^Done $runs runs" "$work/measure.log" || { tail -20 "$work/measure.log"; exit 1; }
     awk -v runs="$runs" '{ printf "%.0f\n", runs / $1 }' "$work/time" >>"$work/rate.$index"
     awk -v runs="$runs" '{ printf "%.0f\n", runs / ($2 + $3) }' "$work/time" >>"$work/cpu.$index"
