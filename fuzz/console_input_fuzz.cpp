@@ -1,7 +1,8 @@
 // Arbitrary bytes as the keys of repeated numeric inputs on the in-memory display. The first byte
-// picks the setting (screen size, redirection, keyboard or standard input); the rest are the
-// keys. Every run must end in accepted values, a break or error 62, with the typed line within
-// its 255 bytes and the cursor on the text window at every wait for a key.
+// picks the setting (screen size, redirection, keyboard or standard input, standard input read
+// byte by byte or in one block); the rest are the keys. Every run must end in accepted values, a
+// break or error 62, with the typed line within its 255 bytes and the cursor on the text window at
+// every wait for a key.
 
 #include <cmath>
 #include <cstddef>
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/key_source.h"
 #include "console/line_editor.h"
@@ -36,28 +39,66 @@ constexpr Screen screens[] = {{80, 25}, {40, 25}, {80, 3}, {40, 8},
 struct Rig;
 void check(const Rig& rig);
 
-// Standard input that checks the invariants at every byte the editor asks for.
+// Standard input that checks the invariants at every read the editor makes: byte by byte, as
+// from a pipe that gives one byte at a time, or all that is left in one block, as from a file.
 struct CheckingHost : fakes::CaptureHost {
     const Rig* rig = nullptr;
+    bool blocks = false;
     int readInputByte() override {
         check(*rig);
         return CaptureHost::readInputByte();
     }
+    std::string_view peekInput() override {
+        if (!blocks) return CaptureHost::peekInput();
+        check(*rig);
+        if (inputRead == input.size()) {
+            ++endReads;
+            return {};
+        }
+        return input.substr(inputRead);
+    }
+    void takeInput(std::size_t count) override {
+        if (!blocks) return CaptureHost::takeInput(count);
+        inputRead += count;
+    }
 };
 
-struct Rig {
-    Rig(Screen size, bool inputRedirected, bool outputRedirected)
-        : display(size.columns, size.rows) {
-        host.rig = this;
+// The display and the keyboard, made once and reset for each run, and the host's output buffer,
+// so that a run allocates nothing of its own once they have grown to the largest screen and the
+// longest input.
+struct Doubles {
+    Doubles() {
         display.recordRuns = false;
-        keyboard.onRead = [this] { check(*this); };
+        keyboard.onRead = [this] { check(*rig); };
+    }
+    fakes::MemoryDisplay display;
+    fakes::ScriptedKeyboard keyboard;
+    std::string output;
+    const Rig* rig = nullptr;
+};
+
+// The console on the doubles and a new host, made anew for each run.
+struct Rig {
+    Rig(Doubles& d, Screen size, bool inputRedirected, bool outputRedirected)
+        : doubles(d), display(d.display), keyboard(d.keyboard) {
+        display.reset(size.columns, size.rows);
+        keyboard.reset();
+        doubles.rig = this;
+        host.rig = this;
+        host.output = std::move(doubles.output);
+        host.output.clear();
         if (!screen.openConsole()) fail("openConsole");
         const console::Redirection redirection{inputRedirected, outputRedirected};
         screen.setRedirection(redirection);
         keys.setRedirection(redirection);
     }
-    fakes::MemoryDisplay display;
-    fakes::ScriptedKeyboard keyboard;
+    ~Rig() { doubles.output = std::move(host.output); }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    Doubles& doubles;
+    fakes::MemoryDisplay& display;
+    fakes::ScriptedKeyboard& keyboard;
     CheckingHost host;
     runtime::RunState run;
     console::TextScreen screen{display, host, run};
@@ -65,7 +106,9 @@ struct Rig {
     console::LineEditor editor{screen, keys, host, run};
 };
 
-void check(const Rig& rig) {
+// Without coverage feedback: its comparisons only guard the invariants, and tracing them at
+// every key would steer nothing and slow every run.
+__attribute__((no_sanitize("coverage"))) void check(const Rig& rig) {
     if (rig.editor.length() > console::maxLineBytes) fail("line longer than 255 bytes");
     if (rig.editor.cursor() > rig.editor.length()) fail("cursor past the line");
     const console::TextScreen& s = rig.screen;
@@ -98,14 +141,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool fromKeyboard = (setting & 0x01) != 0;
     const bool outputRedirected = (setting & 0x02) != 0;
     const Screen screenSize = screens[(setting >> 2) % std::size(screens)];
+    const bool inputInBlocks = (setting & 0x80) != 0;
     const std::uint8_t requestBytes[] = {2, 0, static_cast<std::uint8_t>((setting >> 5) & 3), 4};
     const console::InputRequest request(requestBytes);
 
-    Rig rig(screenSize, !fromKeyboard, outputRedirected);
+    static Doubles doubles;
+    Rig rig(doubles, screenSize, !fromKeyboard, outputRedirected);
     if (fromKeyboard) {
         scriptKeys(rig.keyboard, keys);
     } else {
         rig.host.input = keys;
+        rig.host.blocks = inputInBlocks;
     }
     rig.screen.clearScreen();
     std::size_t consumed = 0;

@@ -6,11 +6,41 @@
 
 namespace fakes {
 
-MemoryDisplay::MemoryDisplay(int columns, int rows)
-    : reported(platform::DisplayState{columns, rows, 1, 1, 0x0607}),
-      columns_(columns),
-      rows_(rows),
-      cells(static_cast<std::size_t>(columns * rows)) {}
+namespace {
+
+// Sets count cells from first to value: one cell, then copies of what is set, doubling. A few
+// block copies in place of a store per cell: under the sanitizers each store is checked.
+void fillCells(MemoryDisplay::Cell* first, std::size_t count, MemoryDisplay::Cell value) {
+    if (count == 0) return;
+    first[0] = value;
+    for (std::size_t done = 1; done < count; done *= 2) {
+        std::copy_n(first, std::min(done, count - done), first + done);
+    }
+}
+
+}  // namespace
+
+MemoryDisplay::MemoryDisplay(int columns, int rows) {
+    reset(columns, rows);
+}
+
+void MemoryDisplay::reset(int columns, int rows) {
+    reported = platform::DisplayState{columns, rows, 1, 1, 0x0607};
+    cursorRow = 1;
+    cursorColumn = 1;
+    cursorShape = 0x0607;
+    cursorVisible = true;
+    putRuns = scrolls = blanks = bells = paletteLoads = flushes = showCursors = 0;
+    directOutputs.clear();
+    runs.clear();
+    columns_ = columns;
+    rows_ = rows;
+    // The grid never shrinks: a smaller display uses the front of it.
+    const auto count = static_cast<std::size_t>(columns * rows);
+    if (cells.size() < count) cells.resize(count);
+    fillCells(cells.data(), count, Cell{});
+    directEnd.reset();
+}
 
 void MemoryDisplay::checkRows(int top, int bottom, const char* what) const {
     if (top < 1 || bottom > rows_ || top > bottom) {
@@ -39,7 +69,8 @@ void MemoryDisplay::putRun(int row, int column, std::string_view bytes, std::uin
     endDirectOutput();
     ++putRuns;
     if (recordRuns) runs.push_back({row, column, std::string(bytes)});
-    for (char c : bytes) at(row, column++) = {static_cast<std::uint8_t>(c), attribute};
+    Cell* cell = &at(row, column);
+    for (char c : bytes) *cell++ = {static_cast<std::uint8_t>(c), attribute};
 }
 
 void MemoryDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
@@ -50,14 +81,15 @@ void MemoryDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     Cell* const first = &at(top, 1);
     const auto width = static_cast<std::size_t>(columns_);
     std::copy(first + width, first + width * static_cast<std::size_t>(bottom - top + 1), first);
-    std::fill_n(&at(bottom, 1), width, Cell{' ', fillAttribute});
+    fillCells(&at(bottom, 1), width, Cell{' ', fillAttribute});
 }
 
 void MemoryDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
     checkRows(top, bottom, "blank");
     endDirectOutput();
     ++blanks;
-    std::fill_n(&at(top, 1), (bottom - top + 1) * columns_, Cell{' ', fillAttribute});
+    fillCells(&at(top, 1), static_cast<std::size_t>((bottom - top + 1) * columns_),
+              Cell{' ', fillAttribute});
 }
 
 void MemoryDisplay::showCursor(int row, int column, platform::CursorShape shape) {

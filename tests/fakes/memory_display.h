@@ -22,6 +22,9 @@ public:
 
     // A blank grid; the cursor at row 1, column 1, visible, in the usual shape.
     explicit MemoryDisplay(int columns = 80, int rows = 25);
+    // As a new display of this size, recordRuns apart; the buffers are kept, so that one display
+    // made for many runs allocates nothing when the next run is no larger.
+    void reset(int columns, int rows);
 
     // What query() reports; empty makes it fail.
     std::optional<platform::DisplayState> reported;

@@ -19,6 +19,13 @@ ScriptedKeyboard& ScriptedKeyboard::pause() {
     return *this;
 }
 
+void ScriptedKeyboard::reset() {
+    script.clear();
+    next = 0;
+    reads = 0;
+    discards = 0;
+}
+
 platform::KeyPress ScriptedKeyboard::readKey() {
     while (next < script.size() && script[next].pause) ++next;
     if (next == script.size()) throw std::runtime_error("the key script ran out");

@@ -21,6 +21,9 @@ public:
         return press(platform::KeyPress::extendedKey(code));
     }
     ScriptedKeyboard& pause();
+    // As a new keyboard, onRead apart; the script's buffer is kept, so that one keyboard made for
+    // many runs allocates nothing when the next script is no longer.
+    void reset();
 
     platform::KeyPress readKey() override;
     bool keyWaiting() override;
