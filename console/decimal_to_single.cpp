@@ -281,14 +281,17 @@ constexpr std::uint64_t nearBoundary = 4;
     const int top = 62 + static_cast<int>(h >> 63);
     const int last = std::max(weight + top - (singleBits - 1), singleMinExponent);
     const int drop = last - weight;  // at least 39
-    if (drop > 62) [[unlikely]]
+    if (drop > 62) [[unlikely]] {
         return false;
+    }
     // A double's last place is at most 2^11 units of h (2^(top - 52), doubled past a binade).
     constexpr std::uint64_t window = std::uint64_t{1} << 12;
     const std::uint64_t half = std::uint64_t{1} << (drop - 1);
     const std::uint64_t rest = h & ((half << 1) - 1);
-    if (rest - (half - window) < 2 * window) [[unlikely]]
+    if (rest - (half - window) < 2 * window) [[unlikely]] {
         return false;
+    }
+    // Up when past the midpoint (never on it here); a carry into the exponent is as it must be.
     const std::uint64_t bits =
         (static_cast<std::uint64_t>(last - singleMinExponent) << (singleBits - 1)) + (h >> drop) +
         (rest >> (drop - 1));
