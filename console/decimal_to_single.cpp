@@ -172,6 +172,23 @@ float signedZero(bool negative) {
     return negative ? -0.0f : 0.0f;
 }
 
+// The single f · 2^last with the sign, f a significand rounded to the single's last place 2^last
+// and holding the hidden bit (so it adds one to the biased exponent of a normal value; a carry of
+// the rounding to 2^24, or to 2^23 from a subnormal, adds one more, as it must); an overflow past
+// the largest single.
+RoundedSingle singleFrom(std::uint64_t f, int last, bool negative) {
+    RoundedSingle result;
+    const std::uint64_t bits =
+        (static_cast<std::uint64_t>(last - singleMinExponent) << (singleBits - 1)) + f;
+    if (bits >= singleInfinity) [[unlikely]] {
+        result.overflow = true;
+    } else {
+        result.value = runtime::bitCast<float>(static_cast<std::uint32_t>(bits) |
+                                               (negative ? std::uint32_t{1} << 31 : 0));
+    }
+    return result;
+}
+
 // The product of the digits and the 128-bit power of ten, normalised: h · 2^64 + l with h's top
 // bit set and h's lowest bit weighing 2^e. Exact for q >= 0; for q < 0 the truncated power puts
 // the true value in [h, h + 3) units of 2^e.
@@ -291,16 +308,8 @@ constexpr std::uint64_t nearBoundary = 4;
     if (rest - (half - window) < 2 * window) [[unlikely]] {
         return false;
     }
-    // Up when past the midpoint (never on it here); a carry into the exponent is as it must be.
-    const std::uint64_t bits =
-        (static_cast<std::uint64_t>(last - singleMinExponent) << (singleBits - 1)) + (h >> drop) +
-        (rest >> (drop - 1));
-    if (bits >= singleInfinity) {
-        result.overflow = true;
-    } else {
-        result.value = runtime::bitCast<float>(static_cast<std::uint32_t>(bits) |
-                                               (negative ? std::uint32_t{1} << 31 : 0));
-    }
+    // Up when past the midpoint (never on it here).
+    result = singleFrom((h >> drop) + (rest >> (drop - 1)), last, negative);
     return true;
 }
 
@@ -340,18 +349,7 @@ RoundedSingle decimalToSingleInSteps(std::uint64_t digits, std::int64_t exponent
         result.value = signedZero(negative);
         return result;
     }
-    const std::uint64_t f = roundOff(m, drop);
-    // f carries the hidden bit, so it adds one to the biased exponent of a normal value; a
-    // carry of the rounding to 2^24 (or to 2^23 from a subnormal) adds one more, as it must.
-    const std::uint64_t bits =
-        (static_cast<std::uint64_t>(e + drop - singleMinExponent) << (singleBits - 1)) + f;
-    if (bits >= singleInfinity) [[unlikely]] {
-        result.overflow = true;
-        return result;
-    }
-    result.value = runtime::bitCast<float>(static_cast<std::uint32_t>(bits) |
-                                           (negative ? std::uint32_t{1} << 31 : 0));
-    return result;
+    return singleFrom(roundOff(m, drop), e + drop, negative);
 }
 
 RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool negative) {
