@@ -181,7 +181,9 @@ TEST(DecimalToSingle, shortWayAndStepsAgreeWithTheReference) {
         const int exponent = std::atoi(std::strchr(text, 'e') + 1) - 17;
         const auto move = static_cast<std::int64_t>(rng() % 401) - 200;
         digits = static_cast<std::uint64_t>(static_cast<std::int64_t>(digits) + move);
-        if (digits < 100000000000000000) digits += 100000000000000000;  // stays 18 digits
+        // Stays 18 digits, as the conversion requires.
+        if (digits < 100000000000000000) digits += 100000000000000000;
+        if (digits > 999999999999999999) digits -= 100000000000000000;
         expectSingleAsReference(digits, exponent, failures);
     }
     EXPECT_EQ(failures, 0);
