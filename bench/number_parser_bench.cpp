@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/bench_inputs.h"
-#include "console/number_parser.h"
-#include "runtime/run_state.h"
+#include "console/numbers/number_parser.h"
+#include "runtime/support/run_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "bench/bench_inputs.h"
-#include "console/number_text.h"
+#include "console/numbers/number_text.h"
 
 namespace {
 

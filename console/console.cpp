@@ -1,7 +1,7 @@
 #include "console/console.h"
 
 #include "console/print.h"
-#include "runtime/run_state.h"
+#include "runtime/support/run_state.h"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 
 #include "console/key_source.h"
 #include "console/text_screen.h"
-#include "runtime/run_state.h"
+#include "runtime/support/run_state.h"
 
 namespace console {
 namespace {

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "console/line_editor.h"
-#include "console/number_parser.h"
+#include "console/numbers/number_parser.h"
 #include "console/text_screen.h"
-#include "runtime/message_table.h"
-#include "runtime/run_state.h"
+#include "runtime/support/message_table.h"
+#include "runtime/support/run_state.h"
 
 namespace console {
 namespace {

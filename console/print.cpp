@@ -1,6 +1,6 @@
 #include "console/print.h"
 
-#include "console/number_text.h"
+#include "console/numbers/number_text.h"
 #include "console/text_screen.h"
 
 namespace console {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "runtime/run_state.h"
+#include "runtime/support/run_state.h"
 
 namespace console {
 namespace {

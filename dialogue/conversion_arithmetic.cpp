@@ -1,6 +1,6 @@
 #include "dialogue/conversion_arithmetic.h"
 
-#include "runtime/float_exceptions.h"
+#include "runtime/support/float_exceptions.h"
 
 namespace dialogue {
 

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "dialogue/call_sites.h"
-#include "runtime/error_codes.h"
-#include "runtime/extended.h"
+#include "runtime/support/error_codes.h"
+#include "runtime/support/extended.h"
 
 namespace dialogue {
 

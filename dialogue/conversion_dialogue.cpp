@@ -6,8 +6,8 @@
 #include "console/numeric_input.h"
 #include "dialogue/call_sites.h"
 #include "dialogue/conversion_arithmetic.h"
-#include "runtime/extended.h"
-#include "runtime/run_state.h"
+#include "runtime/support/extended.h"
+#include "runtime/support/run_state.h"
 
 namespace dialogue {
 namespace {

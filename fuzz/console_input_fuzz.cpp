@@ -21,7 +21,7 @@
 #include "fakes/capture_host.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
-#include "runtime/run_state.h"
+#include "runtime/support/run_state.h"
 
 namespace {
 

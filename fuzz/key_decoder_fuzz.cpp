@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "platform/vt/key_decoder.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/decimal_to_single.h"
-#include "console/number_parser.h"
+#include "console/numbers/decimal_to_single.h"
+#include "console/numbers/number_parser.h"
 #include "console/numeric_input.h"
 #include "fakes/console_rig.h"
 

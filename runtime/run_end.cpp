@@ -5,8 +5,8 @@
 #include "console/console.h"
 #include "platform/display.h"
 #include "platform/host.h"
-#include "runtime/message_table.h"
-#include "runtime/runtime_error.h"
+#include "runtime/support/message_table.h"
+#include "runtime/support/runtime_error.h"
 
 namespace runtime {
 namespace {

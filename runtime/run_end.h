@@ -2,7 +2,7 @@
 // The ends of the run: what each one writes, the end prompt, the console given back, and the
 // exit status.
 
-#include "runtime/run_state.h"
+#include "runtime/support/run_state.h"
 
 namespace platform {
 class Display;

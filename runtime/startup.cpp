@@ -8,9 +8,9 @@
 #include "dialogue/conversion_dialogue.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "runtime/extended.h"
-#include "runtime/run_state.h"
-#include "runtime/runtime_error.h"
+#include "runtime/support/extended.h"
+#include "runtime/support/run_state.h"
+#include "runtime/support/runtime_error.h"
 
 namespace runtime {
 namespace {

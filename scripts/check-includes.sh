@@ -1,40 +1,87 @@
 #!/usr/bin/env bash
-# The core (console/, dialogue/, runtime/) talks to a host only through the seams in platform/:
-# it includes no host header and no header of a host folder, and the layers include one way only.
+# The include rule, by folder: each folder of the product is one layer and may include the
+# headers of the folders named for it here, and of no other. A folder of platform/ that is not
+# named is a host: it may include the top of the run and everything below it, and its own
+# folder, but no other host. A file in a new folder of the core fails until its layer is named.
+# The core and the shared layers include no header of an operating system either.
+#   bash scripts/check-includes.sh [ROOT]   (ROOT: the tree to check, by default this one)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-host_headers='(unistd|termios|poll|fcntl|langinfo|pthread|windows|emscripten|term|curses)\.h|sys/'
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
+
+declare -A may=(
+    # the runtime's leaf: the ends of the run, errors, messages, the extended arithmetic
+    [runtime/support]=""
+    # the seams between the core and a host, and the rules of the PC display and keyboard
+    [platform]="runtime/support"
+    # the number core: pure functions
+    [console/numbers]="runtime/support"
+    [console]="console/numbers platform runtime/support"
+    [dialogue]="console console/numbers platform runtime/support"
+    # the top of the run: start-up, the end-of-run sequence, the command line
+    [runtime]="dialogue console console/numbers platform runtime/support"
+    # what every VT-style host shares
+    [platform/vt]="platform runtime/support"
+    # the Windows console's key table, pure: built on every host
+    [platform/windows/keys]="platform runtime/support"
+)
+# What a host may include besides its own folder (and the folders inside it).
+host_may="runtime platform platform/vt runtime/support"
+# Layers whose code must build anywhere: no header of an operating system.
+host_free="runtime/support platform console/numbers console dialogue runtime platform/vt
+           platform/windows/keys"
+system_headers='(unistd|termios|poll|fcntl|langinfo|pthread|signal|windows|emscripten|term|curses)\.h|sys/'
+
 failures=0
 complain() {
     echo "include check: $1"
     failures=$((failures + 1))
 }
-while IFS= read -r hit; do complain "host header in the core: $hit"; done < <(
-    grep -nE "#include[[:space:]]*[<\"]($host_headers)" console dialogue runtime -r || true)
-# folder: the folders whose headers it must not include
-rules=(
-    "runtime/program_end.h runtime/run_state.h:console dialogue platform"
-    "console:dialogue runtime/startup runtime/run_end runtime/command_line platform/posix platform/windows platform/web platform/ansi_display platform/key_ platform/cp437 platform/terminal_traits"
-    "dialogue:runtime/startup runtime/run_end runtime/command_line platform/"
-    "platform/ansi_display platform/key_ platform/cp437 platform/terminal_traits platform/terminal_replies:console dialogue runtime/run_state runtime/startup runtime/run_end platform/posix platform/windows platform/web"
-)
-leaf=(error_codes fault_report extended extended_hardware extended_software float_exceptions message_table runtime_error)
-for f in "${leaf[@]}"; do rules+=("runtime/$f:console dialogue platform runtime/startup runtime/run_end runtime/command_line"); done
-rules+=("runtime/startup runtime/run_end runtime/command_line:platform/posix platform/windows platform/web platform/ansi_display platform/key_ platform/cp437 platform/terminal_traits")
-for rule in "${rules[@]}"; do
-    sources=${rule%%:*}
-    forbidden=${rule#*:}
-    for src in $sources; do
-        files=$(ls -d "$src" "$src".* "$src"*.cpp "$src"*.h 2>/dev/null | sort -u || true)
-        [ -d "$src" ] && files=$(find "$src" -name '*.cpp' -o -name '*.h')
-        for file in $files; do
-            for bad in $forbidden; do
-                if grep -qE "#include[[:space:]]*\"$bad" "$file"; then
-                    complain "$file includes $(grep -oE "#include[[:space:]]*\"$bad[^\"]*\"" "$file" | head -n 1)"
-                fi
-            done
-        done
-    done
-done
-if [ "$failures" -eq 0 ]; then echo "include check: the core is host-free and the layers include one way"; fi
+
+# The layer of a folder: its own entry, or that of the host it lies in.
+layer_of() {
+    local folder=$1
+    if [[ -v may[$folder] ]]; then
+        echo "$folder"
+    elif [[ $folder == platform/* ]]; then
+        local host=${folder#platform/}
+        echo "platform/${host%%/*}"
+    else
+        echo ""
+    fi
+}
+
+while IFS= read -r -d '' file; do
+    folder=$(dirname "$file")
+    layer=$(layer_of "$folder")
+    if [ -z "$layer" ]; then
+        complain "$file: the folder $folder has no layer in scripts/check-includes.sh"
+        continue
+    fi
+    if [[ -v may[$layer] ]]; then
+        allowed="$layer ${may[$layer]}"
+        own=""
+    else
+        allowed="$host_may"
+        own=$layer
+    fi
+    while IFS= read -r line; do
+        header=${line#*\"}
+        header=${header%%\"*}
+        dir=$(dirname "$header")
+        ok=0
+        if [ -n "$own" ] && { [ "$dir" = "$own" ] || [[ $dir == "$own"/* ]]; }; then ok=1; fi
+        for a in $allowed; do [ "$dir" = "$a" ] && ok=1; done
+        [ "$ok" -eq 1 ] || complain "$file -> $header (the layer $layer may include: ${own:+$own and }$allowed)"
+    done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+    if [ -z "$own" ] && [[ " $(echo $host_free) " == *" $layer "* ]]; then
+        while IFS= read -r hit; do complain "$file: a system header in a host-free layer: $hit"; done < <(
+            grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($system_headers)" "$file" || true)
+    fi
+done < <(find runtime console dialogue platform -type f \( -name '*.cpp' -o -name '*.h' \) \
+             -not -path '*/node_modules/*' -print0 | sort -z)
+
+if [ "$failures" -eq 0 ]; then
+    echo "include check: every folder includes only the layers below it, and the core no system header"
+fi
 exit $((failures > 0))

@@ -1,4 +1,4 @@
-#include "platform/ansi_display.h"
+#include "platform/vt/ansi_display.h"
 
 #include <gtest/gtest.h>
 

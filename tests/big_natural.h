@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/uint128.h"
+#include "runtime/support/uint128.h"
 
 namespace reference {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dialogue/conversion_arithmetic.h"
-#include "runtime/extended.h"
+#include "runtime/support/extended.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "runtime/extended.h"
+#include "runtime/support/extended.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "dialogue/conversion_arithmetic.h"
-#include "runtime/error_codes.h"
-#include "runtime/extended.h"
+#include "runtime/support/error_codes.h"
+#include "runtime/support/extended.h"
 
 namespace conversion_steps {
 

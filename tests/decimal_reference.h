@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "big_natural.h"
-#include "runtime/uint128.h"
+#include "runtime/support/uint128.h"
 
 namespace reference {
 

@@ -1,4 +1,4 @@
-#include "console/decimal_to_single.h"
+#include "console/numbers/decimal_to_single.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/extended.h"
+#include "runtime/support/extended.h"
 
 #if GEOTIME_HARDWARE_EXTENDED
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "runtime/extended.h"
-#include "runtime/float_exceptions.h"
+#include "runtime/support/extended.h"
+#include "runtime/support/float_exceptions.h"
 
 namespace {
 

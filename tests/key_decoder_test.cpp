@@ -1,4 +1,4 @@
-#include "platform/key_decoder.h"
+#include "platform/vt/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "key_press_print.h"
-#include "platform/key_sequences.h"
 #include "platform/pc_keys.h"
+#include "platform/vt/key_sequences.h"
 
 namespace {
 

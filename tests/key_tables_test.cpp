@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/key_decoder.h"
+#include "platform/vt/key_decoder.h"
 
 namespace console {
 // For the messages of failed comparisons.

@@ -1,4 +1,4 @@
-#include "runtime/message_table.h"
+#include "runtime/support/message_table.h"
 
 #include <gtest/gtest.h>
 

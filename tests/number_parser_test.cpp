@@ -1,4 +1,4 @@
-#include "console/number_parser.h"
+#include "console/numbers/number_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "decimal_reference.h"
-#include "runtime/run_state.h"
-#include "runtime/uint128.h"
+#include "runtime/support/run_state.h"
+#include "runtime/support/uint128.h"
 
 namespace {
 

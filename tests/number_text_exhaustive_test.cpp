@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/number_text.h"
+#include "console/numbers/number_text.h"
 #include "number_text_reference.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/number_text.h"
+#include "console/numbers/number_text.h"
 #include "number_text_reference.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/posix/terminal.h"
 #include "pty_pair.h"
-#include "runtime/run_state.h"
+#include "runtime/support/run_state.h"
 
 namespace {
 

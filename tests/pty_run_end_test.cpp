@@ -16,8 +16,8 @@
 #include "console/console.h"
 #include "platform/posix/program.h"
 #include "pty_harness.h"
-#include "runtime/run_state.h"
 #include "runtime/startup.h"
+#include "runtime/support/run_state.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ansi_display.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/terminal.h"
+#include "platform/vt/ansi_display.h"
 #include "pty_harness.h"
-#include "runtime/run_state.h"
+#include "runtime/support/run_state.h"
 #include "temp_file.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/run_state.h"
+#include "runtime/support/run_state.h"
 
 TEST(RunState, trapTakesTheErrorAndClearsItself) {
     runtime::RunState run;

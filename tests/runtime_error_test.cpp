@@ -1,12 +1,12 @@
 // The texts of the ends of the run: the report of a run-time error and the fatal texts.
 
-#include "runtime/runtime_error.h"
+#include "runtime/support/runtime_error.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "runtime/run_state.h"
+#include "runtime/support/run_state.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "fakes/capture_host.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
-#include "runtime/extended.h"
-#include "runtime/run_state.h"
+#include "runtime/support/extended.h"
+#include "runtime/support/run_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runtime/uint128.h"
+#include "runtime/support/uint128.h"
 
 #include <gtest/gtest.h>
 

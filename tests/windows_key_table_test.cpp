@@ -1,4 +1,4 @@
-#include "platform/windows/key_table.h"
+#include "platform/windows/keys/key_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "key_press_print.h"
-#include "platform/key_sequences.h"
+#include "platform/vt/key_sequences.h"
 
 namespace {
 

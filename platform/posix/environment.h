@@ -1,7 +1,7 @@
 #pragma once
 // This process's environment and locale as the terminal code needs them.
 
-#include "platform/terminal_traits.h"
+#include "platform/vt/terminal_traits.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/posix/terminal.h"
-#include "runtime/program_end.h"
+#include "runtime/support/program_end.h"
 
 namespace platform {
 namespace {

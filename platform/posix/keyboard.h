@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ansi_display.h"
-#include "platform/key_decoder.h"
 #include "platform/keyboard.h"
-#include "platform/terminal_replies.h"
+#include "platform/vt/ansi_display.h"
+#include "platform/vt/key_decoder.h"
+#include "platform/vt/terminal_replies.h"
 
 namespace platform {
 

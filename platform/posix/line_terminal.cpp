@@ -10,7 +10,7 @@
 #include "platform/posix/host.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
-#include "runtime/program_end.h"
+#include "runtime/support/program_end.h"
 
 namespace platform {
 namespace {

@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "console/console.h"
-#include "platform/ansi_display.h"
 #include "platform/null_display.h"
 #include "platform/null_keyboard.h"
 #include "platform/posix/environment.h"
@@ -19,9 +17,10 @@
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/write_all.h"
+#include "platform/vt/ansi_display.h"
 #include "runtime/run_end.h"
-#include "runtime/run_state.h"
-#include "runtime/runtime_error.h"
+#include "runtime/support/run_state.h"
+#include "runtime/support/runtime_error.h"
 
 namespace platform {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/posix/host.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/write_all.h"
-#include "runtime/fault_report.h"
+#include "runtime/support/fault_report.h"
 
 namespace platform {
 namespace {

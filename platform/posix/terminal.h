@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/ansi_display.h"
+#include "platform/vt/ansi_display.h"
 
 namespace platform {
 

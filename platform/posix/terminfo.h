@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/terminal_traits.h"
+#include "platform/vt/terminal_traits.h"
 
 namespace platform {
 

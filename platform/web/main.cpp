@@ -5,10 +5,10 @@
 
 #include <string_view>
 
-#include "platform/ansi_display.h"
 #include "platform/null_display.h"
 #include "platform/null_keyboard.h"
-#include "platform/terminal_traits.h"
+#include "platform/vt/ansi_display.h"
+#include "platform/vt/terminal_traits.h"
 #include "platform/web/page_host.h"
 #include "platform/web/page_keyboard.h"
 #include "platform/web/page_link.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansi_display.h"
 #include "platform/host.h"
 #include "platform/web/page_link.h"
 

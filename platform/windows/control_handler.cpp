@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/windows/console.h"
-#include "runtime/fault_report.h"
+#include "runtime/support/fault_report.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "platform/windows/control_handler.h"
-#include "platform/windows/key_table.h"
-#include "runtime/program_end.h"
+#include "platform/windows/keys/key_table.h"
+#include "runtime/support/program_end.h"
 
 namespace platform {
 

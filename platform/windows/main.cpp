@@ -13,9 +13,9 @@
 #include "platform/windows/keyboard.h"
 #include "runtime/command_line.h"
 #include "runtime/run_end.h"
-#include "runtime/run_state.h"
-#include "runtime/runtime_error.h"
 #include "runtime/startup.h"
+#include "runtime/support/run_state.h"
+#include "runtime/support/runtime_error.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <utility>
 
-#include "runtime/extended.h"
-#include "runtime/uint128.h"
+#include "runtime/support/extended.h"
+#include "runtime/support/uint128.h"
 
 namespace runtime::software {
 namespace {

@@ -1,12 +1,12 @@
-#include "console/number_parser.h"
+#include "console/numbers/number_parser.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "console/decimal_to_single.h"
-#include "runtime/run_state.h"
+#include "console/numbers/decimal_to_single.h"
+#include "runtime/support/run_state.h"
 
 namespace console {
 

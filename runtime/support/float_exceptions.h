@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "runtime/error_codes.h"
-#include "runtime/extended.h"
+#include "runtime/support/error_codes.h"
+#include "runtime/support/extended.h"
 
 namespace runtime {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_traits.h"
+#include "platform/vt/terminal_traits.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 // some C libraries ask the processor for SSE support (CPUID) on every feclearexcept and
 // fetestexcept, a hundred times the cost of the arithmetic.
 
-#include "runtime/extended.h"
+#include "runtime/support/extended.h"
 
 #if GEOTIME_HARDWARE_EXTENDED
 

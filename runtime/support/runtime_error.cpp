@@ -1,9 +1,9 @@
-#include "runtime/runtime_error.h"
+#include "runtime/support/runtime_error.h"
 
 #include <cassert>
 
-#include "runtime/message_table.h"
-#include "runtime/run_state.h"
+#include "runtime/support/message_table.h"
+#include "runtime/support/program_end.h"
 
 namespace runtime {
 namespace {

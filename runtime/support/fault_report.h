@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "runtime/runtime_error.h"
+#include "runtime/support/runtime_error.h"
 
 namespace runtime {
 

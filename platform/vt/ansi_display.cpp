@@ -32,7 +32,7 @@
 // over blanks of the same background (a move instead). The last drawing of a run goes out with
 // the end's bytes in one write.
 
-#include "platform/ansi_display.h"
+#include "platform/vt/ansi_display.h"
 
 #include <algorithm>
 #include <cassert>

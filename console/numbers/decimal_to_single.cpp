@@ -1,4 +1,4 @@
-#include "console/decimal_to_single.h"
+#include "console/numbers/decimal_to_single.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <compare>
 #include <cstddef>
 
-#include "runtime/bit_cast.h"
-#include "runtime/uint128.h"
+#include "runtime/support/bit_cast.h"
+#include "runtime/support/uint128.h"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "platform/windows/key_table.h"
+#include "platform/windows/keys/key_table.h"
 
 #include "platform/cp437.h"
 

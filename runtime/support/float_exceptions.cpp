@@ -1,4 +1,4 @@
-#include "runtime/float_exceptions.h"
+#include "runtime/support/float_exceptions.h"
 
 namespace runtime {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/terminal_traits.h"
+#include "platform/vt/terminal_traits.h"
 
 namespace platform {
 

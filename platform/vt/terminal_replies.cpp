@@ -1,4 +1,4 @@
-#include "platform/terminal_replies.h"
+#include "platform/vt/terminal_replies.h"
 
 namespace platform {
 namespace {

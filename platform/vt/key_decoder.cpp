@@ -1,11 +1,11 @@
-#include "platform/key_decoder.h"
+#include "platform/vt/key_decoder.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "platform/cp437.h"
-#include "platform/key_sequences.h"
 #include "platform/pc_keys.h"
+#include "platform/vt/key_sequences.h"
 
 namespace platform {
 

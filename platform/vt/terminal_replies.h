@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ansi_display.h"
-#include "platform/key_decoder.h"
 #include "platform/keyboard.h"
+#include "platform/vt/ansi_display.h"
+#include "platform/vt/key_decoder.h"
 
 namespace platform {
 

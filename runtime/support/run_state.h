@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/program_end.h"
+#include "runtime/support/program_end.h"
 
 namespace runtime {
 

@@ -1,12 +1,12 @@
-#include "console/number_text.h"
+#include "console/numbers/number_text.h"
 
 #include <array>
 #include <cassert>
 #include <cmath>
 #include <cstring>
 
-#include "runtime/bit_cast.h"
-#include "runtime/uint128.h"
+#include "runtime/support/bit_cast.h"
+#include "runtime/support/uint128.h"
 
 namespace console {
 namespace {

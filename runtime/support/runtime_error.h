@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/error_codes.h"
+#include "runtime/support/error_codes.h"
 
 namespace runtime {
 

@@ -1,6 +1,6 @@
 // The choice of implementation and the unit that dispatches to it.
 
-#include "runtime/extended.h"
+#include "runtime/support/extended.h"
 
 namespace runtime {
 

@@ -1,0 +1,31 @@
+# The POSIX host's tests (sources in tests/): its keyboard and terminal, the program in a
+# pseudo-terminal (libvterm) and in tmux, and the shell-level checks of pipes and transcripts.
+# Included by tests/CMakeLists.txt, whose add_project_test it uses.
+add_project_test(posix_keyboard_test geotime_posix)
+add_project_test(posix_terminal_test geotime_posix)
+add_project_test(pty_run_end_test geotime_posix)
+add_project_test(pty_terminal_test geotime_posix)
+add_project_test(pty_command_line_test geotime_runtime)
+if(TARGET pty_command_line_test)  # the pty tests are not built everywhere
+    target_compile_definitions(pty_command_line_test PRIVATE GEOTIME_VERSION="${PROJECT_VERSION}")
+endif()
+add_project_test(pty_screen_svg_test)
+add_project_test(tmux_terminal_test)
+add_project_test(tmux_screen_test)
+
+# Shell-level checks (pipes, golden transcripts) live in tests/scripts.
+foreach(name pipe_transcripts_test run_end_test command_line_test)
+    add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/${name}.sh
+                                  $<TARGET_FILE:geotime1> ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS quick)
+endforeach()
+
+# The native side of the page test (tests/web, run by scripts/web-test.sh): the program's screen
+# in a pseudo-terminal after the bytes the page's terminal widget sent.
+if(VTERM_LIBRARY AND VTERM_INCLUDE_DIR)
+    add_executable(web_native_screen web/native_screen.cpp)
+    target_compile_options(web_native_screen PRIVATE ${geotime_warning_flags})
+    target_include_directories(web_native_screen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${VTERM_INCLUDE_DIR})
+    target_link_libraries(web_native_screen PRIVATE ${VTERM_LIBRARY} util)
+    add_dependencies(web_native_screen geotime1)
+endif()
