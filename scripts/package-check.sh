@@ -10,8 +10,7 @@ if ! command -v dpkg-deb >/dev/null; then
     echo "package check skipped: no dpkg-deb"
     exit 0
 fi
-(cd build && cpack -G DEB >/dev/null)
-deb=$(ls -t build/geotime1_*.deb | head -n 1)
+deb=$(bash scripts/package-deb.sh | tail -n 1)
 command -v lintian >/dev/null || { echo "lintian is needed: apt-get install lintian"; exit 1; }
 # lintian's notice that it runs as root is no finding about the package.
 status=0
