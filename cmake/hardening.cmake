@@ -12,9 +12,9 @@ endif()
 option(GEOTIME_HARDENING "Build with Debian's hardening flags" ${geotime_hardening_default})
 
 if(GEOTIME_HARDENING)
-    # _FORTIFY_SOURCE needs the optimiser: a Debug build would only be told so by a warning.
+    # _FORTIFY_SOURCE needs the optimiser: a build without it would only be told so by a warning.
     add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
-                        $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+                        $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
     if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
         add_compile_options(-fcf-protection)
     endif()
