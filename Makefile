@@ -2,9 +2,15 @@
 # Everything else here is a thin wrapper over the CMake presets.
 .PHONY: run test build deps format format-check sanitize cross noterminfo i386 libcxx fuzz-pass
 .PHONY: exhaustive fuzz bench package screenshot web serve web-test web-screenshot
-.PHONY: windows windows-test
+.PHONY: windows windows-test reproducible
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Every build and package is dated by the last commit (the compilers, the linkers, CPack and the
+# zips read it): two builds of one commit are then alike byte for byte.
+ifndef SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH := $(shell bash -c 'source scripts/package-common.sh && echo $$SOURCE_DATE_EPOCH')
+endif
+export SOURCE_DATE_EPOCH
 CMAKE_FLAGS ?= $(if $(CI),-DGEOTIME_WERROR=ON,)
 
 # The program alone, with nothing but a compiler, CMake and make: a build/ not yet configured (or
@@ -37,6 +43,7 @@ test: deps format-check build
 	$(MAKE) fuzz-pass
 	$(MAKE) web-test
 	$(MAKE) windows-test
+	$(MAKE) reproducible
 
 deps:
 	bash scripts/install-test-deps.sh
@@ -102,13 +109,20 @@ format-check:
 	git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
 
 package: build web
-	cd build && cpack -G DEB
+	bash scripts/package-deb.sh
 	bash scripts/package-web.sh
 	bash scripts/package-windows.sh
 
-# The README's picture of the screen after a typical run, drawn from the pseudo-terminal.
+# The three packages built again from a copy of the sources in another folder: each must equal
+# the first byte for byte.
+reproducible: build web
+	JOBS=$(JOBS) bash scripts/reproducible-check.sh
+
+# The README's picture of the screen after a typical run, drawn from the pseudo-terminal, and
+# the icon of the page and the desktop entry, drawn from the same screen.
 screenshot: build
 	./build/tools/screen_svg ./build/geotime1 doc/screen.svg
+	./build/tools/screen_svg --icon ./build/geotime1 doc/icon.svg
 
 # The same program in a browser tab (build-web/site/) and under node (build-web/geotime1-pipe.js).
 web:

@@ -7,6 +7,8 @@ packages=(cmake g++ libgtest-dev libbenchmark-dev libvterm-dev libfast-float-dev
           libncurses-dev
           g++-i686-linux-gnu clang libclang-rt-dev libc++-dev libc++abi-dev googletest)
 packages+=(lintian)  # the Debian package's check
+packages+=(devscripts zip)  # hardening-check, in the same check; the zips
+packages+=(desktop-file-utils)  # the menu entry's check
 packages+=(emscripten chromium nodejs)  # the web page and its tests
 # npm comes with some builds of nodejs; Debian's own is a package of its own.
 command -v npm >/dev/null || packages+=(npm)

@@ -3,6 +3,7 @@
 # geotime1-VERSION-web/, ready for any static file server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/package-common.sh
 [ -f build-web/site/index.html ] || { echo "build the site first: make web" >&2; exit 1; }
 version=$(sed -n 's/^project(geotime1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=geotime1-$version-web
@@ -11,6 +12,5 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/$name" build
 cp build-web/site/* "$work/$name/"
 [ -f LICENSE ] && cp LICENSE "$work/$name/"
-rm -f "build/$name.zip"
-(cd "$work" && cmake -E tar cf "$OLDPWD/build/$name.zip" --format=zip --mtime=2000-01-01 "$name")
+(cd "$work" && package_zip "$OLDPWD/build/$name.zip" "$name")
 echo "build/$name.zip"

@@ -4,6 +4,7 @@
 # Prints the zip's path as its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/package-common.sh
 [ -f build-windows/Makefile ] || cmake --preset windows ${CMAKE_FLAGS:-} > /dev/null
 cmake --build build-windows -j "${JOBS:-$(nproc)}" --target geotime1 > /dev/null
 version=$(sed -n 's/^project(geotime1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -21,6 +22,5 @@ if [ -f LICENSE ]; then
 else
     echo "package-windows: no LICENSE file, the zip goes without it" >&2
 fi
-rm -f "$zip"
-(cd "$stage" && cmake -E tar cf "$zip" --format=zip "$name")
+(cd "$stage" && package_zip "$zip" "$name")
 echo "$zip"
