@@ -106,9 +106,11 @@ package: build web
 	bash scripts/package-web.sh
 	bash scripts/package-windows.sh
 
-# The README's picture of the screen after a typical run, drawn from the pseudo-terminal.
+# The README's picture of the screen after a typical run, drawn from the pseudo-terminal, and
+# the icon of the page and the desktop entry, drawn from the same screen.
 screenshot: build
 	./build/tools/screen_svg ./build/geotime1 doc/screen.svg
+	./build/tools/screen_svg --icon ./build/geotime1 doc/icon.svg
 
 # The same program in a browser tab (build-web/site/) and under node (build-web/geotime1-pipe.js).
 web:

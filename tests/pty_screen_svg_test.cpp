@@ -17,11 +17,17 @@ std::string contentsOf(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(file)), {});
 }
 
-// Runs the screen tool on the program; its exit status, -1 when it did not end normally.
-int drawScreen(const std::string& output) {
+// Runs the screen tool on the program (with --icon: the icon); its exit status, -1 when it did
+// not end normally.
+int drawScreen(const std::string& output, bool icon = false) {
     const pid_t pid = fork();
     if (pid == 0) {
-        execl(GEOTIME_SCREEN_SVG, GEOTIME_SCREEN_SVG, GEOTIME_PROGRAM, output.c_str(), nullptr);
+        if (icon) {
+            execl(GEOTIME_SCREEN_SVG, GEOTIME_SCREEN_SVG, "--icon", GEOTIME_PROGRAM, output.c_str(),
+                  nullptr);
+        } else {
+            execl(GEOTIME_SCREEN_SVG, GEOTIME_SCREEN_SVG, GEOTIME_PROGRAM, output.c_str(), nullptr);
+        }
         _exit(127);
     }
     int status = 0;
@@ -48,6 +54,19 @@ TEST_F(PtyScreenSvgTest, committedPictureIsTheScreenOfToday) {
     EXPECT_TRUE(svg == contentsOf(GEOTIME_SOURCE_DIR "/doc/screen.svg"))
         << "doc/screen.svg differs from the program's screen: run `make screenshot`. Now:\n"
         << svg;
+}
+
+TEST_F(PtyScreenSvgTest, committedIconIsDrawnFromTheScreenOfToday) {
+    ASSERT_EQ(drawScreen(file, true), 0);
+    const std::string icon = contentsOf(file);
+    EXPECT_TRUE(icon == contentsOf(GEOTIME_SOURCE_DIR "/doc/icon.svg"))
+        << "doc/icon.svg differs from the program's screen: run `make screenshot`. Now:\n"
+        << icon;
+    // The result line's first word, in yellow, and the underline cursor after the end prompt.
+    EXPECT_NE(icon.find(R"(<rect x="100" y="324" width="20" height="12" fill="#FFFF55"/>)"),
+              std::string::npos);
+    EXPECT_NE(icon.find(R"(<rect x="470" y="397" width="10" height="3" fill="#AAAAAA"/>)"),
+              std::string::npos);
 }
 
 TEST_F(PtyScreenSvgTest, showsTheColoursTheProgramChoseAndTheCursor) {

@@ -1,12 +1,17 @@
 // Draws the program's screen after a typical run as an SVG picture, from the same terminal
 // emulator that the pseudo-terminal tests read, so that the picture shows what the program draws.
 //
-//   screen_svg PROGRAM OUTPUT.svg
+//   screen_svg [--icon] PROGRAM OUTPUT.svg
 //
 // Runs PROGRAM at 80 x 25 with TERM=xterm-256color and LANG=C.UTF-8, answers 359, 59 and 59, and
 // draws the screen as it waits for the last ENTER, cursor included; then ends the run. The output
 // depends on nothing but the screen: the same screen gives the same bytes.
+//
+// With --icon it draws the program's icon from the same screen instead: the square around the
+// cells that show something, each word a bar in its own colour, so that it still reads as this
+// screen at 48 pixels, where text would be a blur.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>  // the harness uses strdup and unique_ptr without including them
 #include <iostream>
@@ -162,6 +167,72 @@ std::string svgOf(const Screen& screen) {
     return out;
 }
 
+// The icon: a square of whole cells, centred on the cells that are not blank, with a margin of
+// a fifth of the larger side; the corners rounded as a launcher draws its icons.
+std::string iconOf(const Screen& screen) {
+    int top = rows + 1, bottom = 0, left = columns + 1, right = 0;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            if (screen.at(r, c).text == " ") continue;
+            top = std::min(top, r);
+            bottom = std::max(bottom, r);
+            left = std::min(left, c);
+            right = std::max(right, c);
+        }
+    }
+    if (bottom == 0) throw std::runtime_error("the screen is blank");
+    const int width = (right - left + 1) * cellWidth;
+    const int height = (bottom - top + 1) * cellHeight;
+    const int side = std::max(width, height) * 6 / 5;
+    const int x0 = (left - 1) * cellWidth - (side - width) / 2;
+    const int y0 = (top - 1) * cellHeight - (side - height) / 2;
+    const std::string size = std::to_string(side);
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" height=\"" +
+                      size + "\" viewBox=\"" + std::to_string(x0) + " " + std::to_string(y0) + " " +
+                      size + " " + size + "\">\n<rect x=\"" + std::to_string(x0) + "\" y=\"" +
+                      std::to_string(y0) + "\" width=\"" + size + "\" height=\"" + size +
+                      "\" rx=\"" + std::to_string(side / 8) + "\" fill=\"#000000\"/>\n";
+    // A bar covers the height of a capital letter, from a little above the cap line to a little
+    // below the baseline.
+    constexpr int barTop = 4;
+    constexpr int barHeight = 12;
+    const auto bar = [&](int r, int c, int cells, std::uint32_t rgb) {
+        out += "<rect x=\"" + std::to_string((c - 1) * cellWidth) + "\" y=\"" +
+               std::to_string((r - 1) * cellHeight + barTop) + "\" width=\"" +
+               std::to_string(cells * cellWidth) + "\" height=\"" + std::to_string(barHeight) +
+               "\" fill=\"" + hex(rgb) + "\"/>\n";
+    };
+    for (int r = top; r <= bottom; ++r) {
+        int c = left;
+        while (c <= right) {
+            const pty_harness::Cell& first = screen.at(r, c);
+            if (first.text == " ") {
+                ++c;
+                continue;
+            }
+            int end = c + 1;
+            while (end <= right && screen.at(r, end).text != " " &&
+                   screen.at(r, end).foreground == first.foreground) {
+                ++end;
+            }
+            bar(r, c, end - c, rgbOf(first.foreground, true));
+            c = end;
+        }
+    }
+    if (screen.cursorVisible) {
+        // The cursor as the screen shows it, at the bottom of its cell.
+        const auto [r, c] = screen.cursor;
+        const int h =
+            screen.cursorShape == VTERM_PROP_CURSORSHAPE_UNDERLINE ? underlineHeight : cellHeight;
+        out += "<rect x=\"" + std::to_string((c - 1) * cellWidth) + "\" y=\"" +
+               std::to_string(r * cellHeight - h) + "\" width=\"" + std::to_string(cellWidth) +
+               "\" height=\"" + std::to_string(h) + "\" fill=\"" +
+               hex(rgbOf(screen.at(r, c).foreground, true)) + "\"/>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
+
 bool answer(pty_harness::Session& s, const std::string& prompt, const std::string& keys) {
     if (!s.waitForText(prompt, 10s)) {
         std::cerr << "screen_svg: no \"" << prompt << "\" on the screen:\n" << s.screenText();
@@ -174,10 +245,12 @@ bool answer(pty_harness::Session& s, const std::string& prompt, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: screen_svg PROGRAM OUTPUT.svg\n";
+    const bool icon = argc == 4 && std::strcmp(argv[1], "--icon") == 0;
+    if (argc != 3 && !icon) {
+        std::cerr << "usage: screen_svg [--icon] PROGRAM OUTPUT.svg\n";
         return 2;
     }
+    argv += icon ? 1 : 0;
     pty_harness::Options options;
     options.columns = columns;
     options.rows = rows;
@@ -189,7 +262,7 @@ int main(int argc, char** argv) {
     s->settle();
     std::string svg;
     try {
-        svg = svgOf(screenOf(*s));
+        svg = icon ? iconOf(screenOf(*s)) : svgOf(screenOf(*s));
     } catch (const std::exception& e) {
         std::cerr << "screen_svg: " << e.what() << "\n";
         return 1;
