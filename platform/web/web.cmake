@@ -30,11 +30,24 @@ set_target_properties(geotime1_pipe PROPERTIES OUTPUT_NAME geotime1-pipe SUFFIX 
 target_link_options(geotime1_pipe PRIVATE -fexceptions -sENVIRONMENT=node -sSINGLE_FILE=1
     -sEXIT_RUNTIME=1)
 
-# The rest of the site: the page, and the widget from node_modules (npm ci in platform/web).
+# The same page's program in one file, the wasm inside, for the zip: a page opened from disk
+# cannot fetch the wasm. build-web/site-file/geotime1.js
+add_executable(geotime1_page_file platform/web/main.cpp)
+target_compile_options(geotime1_page_file PRIVATE ${geotime_warning_flags})
+target_link_libraries(geotime1_page_file PRIVATE geotime_web)
+set_target_properties(geotime1_page_file PROPERTIES OUTPUT_NAME geotime1 SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site-file)
+target_link_options(geotime1_page_file PRIVATE -fexceptions -sENVIRONMENT=web -sMODULARIZE=1
+    -sEXPORT_NAME=createGeotime1 -sASYNCIFY=1 -sSINGLE_FILE=1)
+
+# The rest of the site: the page, its manifest and icon, and the widget from node_modules (npm ci
+# in platform/web).
 set(geotime_site_files
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/index.html
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page.js
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page.css
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/manifest.webmanifest
+    ${CMAKE_CURRENT_SOURCE_DIR}/doc/icon.svg
     ${geotime_widget}/lib/xterm.js
     ${geotime_widget}/css/xterm.css)
 set(geotime_site_copies)
@@ -50,5 +63,22 @@ add_custom_command(OUTPUT ${geotime_site}/xterm-LICENSE.txt
     COMMAND ${CMAKE_COMMAND} -E copy ${geotime_widget}/LICENSE ${geotime_site}/xterm-LICENSE.txt
     DEPENDS ${geotime_widget}/LICENSE VERBATIM)
 list(APPEND geotime_site_copies ${geotime_site}/xterm-LICENSE.txt)
-add_custom_target(site ALL DEPENDS ${geotime_site_copies})
+# The icons a phone or a desktop puts on its home screen, from the one drawing (Debian's
+# librsvg2-bin).
+find_program(GEOTIME_RSVG_CONVERT rsvg-convert REQUIRED)
+foreach(size 192 512)
+    add_custom_command(OUTPUT ${geotime_site}/icon-${size}.png
+        COMMAND ${GEOTIME_RSVG_CONVERT} -w ${size} -h ${size} -o ${geotime_site}/icon-${size}.png
+                ${CMAKE_CURRENT_SOURCE_DIR}/doc/icon.svg
+        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/doc/icon.svg VERBATIM)
+    list(APPEND geotime_site_copies ${geotime_site}/icon-${size}.png)
+endforeach()
+# Last, the service worker, which names every other file and their version.
+set(geotime_worker ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/service_worker)
+add_custom_command(OUTPUT ${geotime_site}/sw.js
+    COMMAND ${CMAKE_COMMAND} -DSITE=${geotime_site} -DTEMPLATE=${geotime_worker}.js
+            -P ${geotime_worker}.cmake
+    DEPENDS ${geotime_site_copies} geotime1_page ${geotime_worker}.js ${geotime_worker}.cmake
+    VERBATIM)
+add_custom_target(site ALL DEPENDS ${geotime_site_copies} ${geotime_site}/sw.js)
 add_dependencies(site geotime1_page)
