@@ -131,7 +131,8 @@ web:
 serve: web
 	bash scripts/web-serve.sh
 
-# The pipe program under node and the page in headless Chromium, against the native program.
+# The pipe program under node and the page in headless Chromium and Firefox, against the native
+# program, with the zip's page from disk.
 web-test: build web
 	bash scripts/web-test.sh
 

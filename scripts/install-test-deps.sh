@@ -9,7 +9,7 @@ packages=(cmake g++ libgtest-dev libbenchmark-dev libvterm-dev libfast-float-dev
 packages+=(lintian)  # the Debian package's check
 packages+=(devscripts zip)  # hardening-check, in the same check; the zips
 packages+=(desktop-file-utils)  # the menu entry's check
-packages+=(emscripten chromium nodejs)  # the web page and its tests
+packages+=(emscripten librsvg2-bin chromium firefox-esr nodejs)  # the web page and its tests
 # npm comes with some builds of nodejs; Debian's own is a package of its own.
 command -v npm >/dev/null || packages+=(npm)
 packages+=(googletest g++-mingw-w64-x86-64-posix wine64 tmux)  # the Windows program under wine

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# build/geotime1-VERSION-web.zip: the files of build-web/site/ (and the licence) in a folder
-# geotime1-VERSION-web/, ready for any static file server.
+# build/geotime1-VERSION-web.zip (or the zip named as the first argument): the site in a folder
+# geotime1-VERSION-web/, ready for any static file server and for a double-click on index.html:
+# its program is the single-file one (the wasm inside the JS), which a page opened from disk can
+# run, with a service worker for its own files, a README.txt and the licence.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/package-common.sh
-[ -f build-web/site/index.html ] || { echo "build the site first: make web" >&2; exit 1; }
+for f in build-web/site/index.html build-web/site-file/geotime1.js; do
+    [ -f "$f" ] || { echo "build the site first: make web" >&2; exit 1; }
+done
 version=$(sed -n 's/^project(geotime1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=geotime1-$version-web
+zip=${1:-build/$name.zip}
+mkdir -p "$(dirname "$zip")"
+zip=$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/$name" build
+mkdir -p "$work/$name"
 cp build-web/site/* "$work/$name/"
+rm "$work/$name/geotime1.wasm" "$work/$name/sw.js"
+cp build-web/site-file/geotime1.js "$work/$name/"
+sed -i '/rel="preload" href="geotime1.wasm"/d' "$work/$name/index.html"
+cp platform/web/README.txt "$work/$name/"
 [ -f LICENSE ] && cp LICENSE "$work/$name/"
-(cd "$work" && package_zip "$OLDPWD/build/$name.zip" "$name")
-echo "build/$name.zip"
+cmake -DSITE="$work/$name" -DTEMPLATE=platform/web/service_worker.js -P platform/web/service_worker.cmake
+(cd "$work" && package_zip "$zip" "$name")
+echo "$zip"

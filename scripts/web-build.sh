@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
-# Builds the web page (build-web/site/) and the pipe program for node (build-web/geotime1-pipe.js)
-# with Debian's Emscripten; the terminal widget comes from platform/web/node_modules, installed
-# from the lock file when it is missing.
+# Builds the web page (build-web/site/, with build-web/site-file/geotime1.js for the zip) and the
+# pipe program for node (build-web/geotime1-pipe.js) with Debian's Emscripten. What it needs and
+# misses it installs: the Debian packages as root with apt-get (otherwise it prints the one line to
+# run), and the terminal widget into platform/web/node_modules from the lock file, without the
+# test driver (make web-test adds that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ -d platform/web/node_modules ] || (cd platform/web && npm ci --no-audit --no-fund)
+need=()
+for tool in cmake:cmake emcmake:emscripten node:nodejs npm:npm rsvg-convert:librsvg2-bin; do
+    command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "${need[@]}"
+    else
+        echo "The page needs more packages; run:" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y ${need[*]}" >&2
+        exit 1
+    fi
+fi
+[ -d platform/web/node_modules/@xterm/xterm ] ||
+    (cd platform/web && npm ci --omit=dev --no-audit --no-fund)
 # Debian's Emscripten runs its JavaScript tools with the system's node modules.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake --preset web >/dev/null

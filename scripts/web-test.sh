@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web part of `make test`, after the native build and `make web`: the pipe program under node
 # (the golden transcripts, a seeded cross check against the native program with both
-# arithmetics) and the page in headless Chromium against the native program in a pty.
+# arithmetics) and the page in headless Chromium and Firefox against the native program in a pty,
+# with the zip's page opened from disk.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 native=build/geotime1
@@ -9,6 +10,11 @@ screen_tool=build/tests/web_native_screen
 pipe=build-web/geotime1-pipe.js
 for f in "$native" "$screen_tool" "$pipe" build-web/site/index.html; do
     [ -e "$f" ] || { echo "web tests: $f is missing (make build web)" >&2; exit 1; }
+done
+# The browser driver and the accessibility checker: development packages of platform/web, which
+# `make web` leaves out.
+for m in puppeteer-core axe-core; do
+    [ -d platform/web/node_modules/$m ] || { (cd platform/web && npm ci --no-audit --no-fund) && break; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,5 +31,7 @@ bash tests/scripts/pipe_transcripts_test.sh "$work/geotime1-pipe" . > "$work/tra
 grep -v '^ok' "$work/transcripts" || true
 echo "pipe transcripts: $(grep -c '^ok' "$work/transcripts") passed, $(grep -c '^FAIL' "$work/transcripts") failed"
 bash tests/web/pipe_cross_check.sh "$native" "$pipe" . || failed=1
-node tests/web/page_test.js build-web/site "$native" "$screen_tool" || failed=1
+bash scripts/package-web.sh "$work/web.zip" > /dev/null &&
+    (cd "$work" && cmake -E tar xf web.zip) || failed=1
+node tests/web/page_test.js build-web/site "$native" "$screen_tool" "$work"/geotime1-*-web || failed=1
 exit $failed

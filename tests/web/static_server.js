@@ -9,6 +9,7 @@ const path = require("path");
 const types = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
   ".wasm": "application/wasm", ".png": "image/png", ".svg": "image/svg+xml", ".txt": "text/plain",
+  ".webmanifest": "application/manifest+json",
 };
 
 function serve(folder, port, prefix) {
