@@ -57,7 +57,7 @@ void inputValues(TextScreen& screen, LineEditor& editor, runtime::RunState& run,
         screen.putText(prompt);
         if (!request.noQuestionMark()) screen.putText("? ");
         const std::string_view line = editor.editLine();
-        const Redirection& redirection = screen.redirection();
+        const runtime::Redirection& redirection = run.redirection();
         // On a line terminal the echo of Enter has ended the line already.
         if (!request.stayOnLine() && !redirection.linesEchoed()) {
             screen.newLine();

@@ -87,10 +87,8 @@ struct Rig {
         host.rig = this;
         host.output = std::move(doubles.output);
         host.output.clear();
+        run.setRedirection({.input = inputRedirected, .output = outputRedirected});
         if (!screen.openConsole()) fail("openConsole");
-        const console::Redirection redirection{inputRedirected, outputRedirected};
-        screen.setRedirection(redirection);
-        keys.setRedirection(redirection);
     }
     ~Rig() { doubles.output = std::move(host.output); }
     Rig(const Rig&) = delete;
@@ -102,7 +100,7 @@ struct Rig {
     CheckingHost host;
     runtime::RunState run;
     console::TextScreen screen{display, host, run};
-    console::KeySource keys{keyboard, host};
+    console::KeySource keys{keyboard, host, run};
     console::LineEditor editor{screen, keys, host, run};
 };
 

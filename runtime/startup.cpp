@@ -75,10 +75,9 @@ int startProgram(const Platform& platform) {
                 platform.takeOverTraps(run);
             }
             if (!console.openConsole()) failStartup(ErrorCode::consoleInitFailure);
-            run.outputRedirected = !platform.host.outputIsConsole();
-            run.inputRedirected = !platform.host.inputIsConsole();
-            console.setRedirection(
-                {run.inputRedirected, run.outputRedirected, platform.host.consoleIsLineTerminal()});
+            run.setRedirection({.input = !platform.host.inputIsConsole(),
+                                .output = !platform.host.outputIsConsole(),
+                                .lineTerminal = platform.host.consoleIsLineTerminal()});
             if (seam.module) {
                 seam.module(console, run, *arithmetic);
                 run.endProgram();

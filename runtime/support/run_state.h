@@ -4,17 +4,21 @@
 #include <cstdint>
 
 #include "runtime/support/program_end.h"
+#include "runtime/support/redirection.h"
 
 namespace runtime {
 
 // The run state: one instance for the whole run, passed by reference.
 class RunState {
 public:
-    bool inputRedirected = false;
-    bool outputRedirected = false;
     std::uint16_t lastErrorCode = 0;
     // Offset of the module's statement in progress; the dialogue sets it before each call.
     std::uint16_t statementOffset = 0;
+
+    // Where the text goes and the keys come from: set once by the start-up, before the module
+    // runs, and read by the console and the end of the run. Until then nothing is redirected.
+    const Redirection& redirection() const { return redirection_; }
+    void setRedirection(const Redirection& r) { redirection_ = r; }
 
     bool errorTrapSet() const { return errorTrap; }
     void setErrorTrap() { errorTrap = true; }
@@ -35,6 +39,7 @@ public:
     }
 
 private:
+    Redirection redirection_;
     bool errorTrap = false;
 };
 
