@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstddef>
 
+#include "runtime/support/binary32.h"
 #include "runtime/support/bit_cast.h"
 #include "runtime/support/uint128.h"
 
@@ -17,9 +18,8 @@ using runtime::Uint128;
 
 constexpr int significandBits = 64;  // the intermediate's significand
 constexpr int doubleBits = 53;
-constexpr int singleBits = 24;
-constexpr int singleMinExponent = -149;  // the last place of the smallest subnormal single
-constexpr std::uint32_t singleInfinity = 0x7F800000;
+constexpr int singleBits = runtime::binary32::precision;
+constexpr int singleMinExponent = runtime::binary32::lastPlaceOfSubnormals;
 
 // The decimal exponents that need arithmetic: with 1 <= digits < 10^18, digits × 10^q is at least
 // 10^39 (beyond every single, whatever the roundings) for q > maxPower, and below 10^-46 (less
@@ -180,11 +180,11 @@ RoundedSingle singleFrom(std::uint64_t f, int last, bool negative) {
     RoundedSingle result;
     const std::uint64_t bits =
         (static_cast<std::uint64_t>(last - singleMinExponent) << (singleBits - 1)) + f;
-    if (bits >= singleInfinity) [[unlikely]] {
+    if (bits >= runtime::binary32::infinityBits) [[unlikely]] {
         result.overflow = true;
     } else {
         result.value = runtime::bitCast<float>(static_cast<std::uint32_t>(bits) |
-                                               (negative ? std::uint32_t{1} << 31 : 0));
+                                               (negative ? runtime::binary32::signBit : 0));
     }
     return result;
 }
