@@ -58,7 +58,7 @@ struct Format {
 };
 
 inline constexpr Format extendedFormat{Extended::significandBits, Extended::exponentBias,
-                                Extended::maxExponent};
+                                       Extended::maxExponent};
 
 // A rounded result in a format's fields; significand holds the integer bit at
 // precision - 1 for normal values. An infinity has exponent maxExponent, significand 0.
@@ -72,7 +72,7 @@ struct Packed {
 // with gradual underflow. A sticky bit in magnitude must lie at least two places below
 // the format's last place, which every caller keeps.
 inline Packed roundToFormat(const Format& format, bool negative, int scale, Uint128 magnitude,
-                     FloatFlags& flags) {
+                            FloatFlags& flags) {
     const int leading = scale + leadingBit(magnitude);  // value in [2^leading, 2^(leading+1))
     const int minExponent = 1 - format.bias;            // of the smallest normal number
     // The weight of the last place kept: subnormals share the smallest normal's quantum.
