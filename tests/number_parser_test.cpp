@@ -428,9 +428,9 @@ TEST(ParseNumber, raisesThroughTheRunState) {
                           {"12 x", std::nullopt}};
     for (const Case& c : cases) {
         runtime::RunState run;
-        run.setErrorTrap();
         std::optional<runtime::ErrorCode> raised;
         try {
+            const runtime::RunState::ErrorTrap trap(run);
             console::parseNumber(run, c.text, 0);
         } catch (const runtime::TrappedError& e) {
             raised = e.code;

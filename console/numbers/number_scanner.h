@@ -2,10 +2,10 @@
 // The number core's scanner of a number item, whole: every form of a decimal item and the radix
 // items. The parser's short path for the common form stands in front of it.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <bit>
 
 #include "console/numbers/decimal_to_single.h"
 #include "console/numbers/number_parser.h"

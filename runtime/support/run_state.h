@@ -20,11 +20,21 @@ public:
     const Redirection& redirection() const { return redirection_; }
     void setRedirection(const Redirection& r) { redirection_ = r; }
 
-    bool errorTrapSet() const { return errorTrap; }
-    void setErrorTrap() { errorTrap = true; }
-    void clearErrorTrap() { errorTrap = false; }
+    // The error trap, set while one lives: the first raise meanwhile throws TrappedError to its
+    // owner, the one that converts typed text, instead of ending the run. The trap clears itself
+    // at that raise and when the guard goes, whichever way, so it never outlives the conversion.
+    class ErrorTrap {
+    public:
+        explicit ErrorTrap(RunState& r) : run(r) { run.errorTrap = true; }
+        ~ErrorTrap() { run.errorTrap = false; }
+        ErrorTrap(const ErrorTrap&) = delete;
+        ErrorTrap& operator=(const ErrorTrap&) = delete;
 
-    // Never returns: the trap takes the code when set, otherwise the run ends with a report.
+    private:
+        RunState& run;
+    };
+
+    // Never returns: the trap takes the code while set, otherwise the run ends with a report.
     [[noreturn]] void raiseRuntimeError(ErrorCode code) {
         if (errorTrap) {
             errorTrap = false;
