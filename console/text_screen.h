@@ -1,6 +1,7 @@
 #pragma once
-// The single model of the colour text screen: size, text window, cursor, colours, and the routing
-// of every character to the screen, to the standard-output byte stream, or nowhere.
+// The state of the colour text screen: size, text window, cursor, colours, and the routing of
+// every character to the display, to the standard-output byte stream, or nowhere. The cells are
+// the display's: the screen sends them there and keeps none of its own.
 
 #include <cstdint>
 #include <string>
