@@ -12,7 +12,7 @@ Console::Console(platform::Display& d, platform::Keyboard& k, platform::Host& h,
       host(h),
       run(r),
       screen_(d, h, r),
-      keys(k, h),
+      keys(k, h, r),
       editor(screen_, keys, h, r) {}
 
 void Console::restoreConsole() {

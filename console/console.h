@@ -29,11 +29,6 @@ public:
     // Start-up: takes the screen's size and cursor; draws nothing. False when the display cannot
     // tell (the caller raises 0x9801).
     bool openConsole() { return screen_.openConsole(); }
-    // Once, after openConsole: where the text goes and the keys come from for the rest of the run.
-    void setRedirection(const Redirection& r) {
-        screen_.setRedirection(r);
-        keys.setRedirection(r);
-    }
     // End of the run: gives the terminal cursor back when the screen was used.
     void restoreConsole();
 

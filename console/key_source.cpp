@@ -19,7 +19,8 @@ const std::array<KeyResult, 256>& inputByteKeys() {
 
 }  // namespace
 
-KeySource::KeySource(platform::Keyboard& k, platform::Host& h) : keyboard(k), host(h) {}
+KeySource::KeySource(platform::Keyboard& k, platform::Host& h, const runtime::RunState& r)
+    : keyboard(k), host(h), run(r) {}
 
 std::optional<KeyResult> KeySource::next() {
     if (!redirected()) return translateKey(keyboard.readKey());

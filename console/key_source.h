@@ -6,21 +6,19 @@
 #include <optional>
 
 #include "console/key_tables.h"
-#include "console/redirection.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "runtime/support/run_state.h"
 
 namespace console {
 
 class KeySource {
 public:
-    // The keys come from the keyboard until setRedirection says otherwise.
-    KeySource(platform::Keyboard& keyboard, platform::Host& host);
+    // The run state says whether the keys come from the keyboard or from standard input.
+    KeySource(platform::Keyboard& keyboard, platform::Host& host, const runtime::RunState& run);
 
-    // Once, after the start-up has learnt where standard input is.
-    void setRedirection(const Redirection& r) { bytes = r.keysAsBytes(); }
     // Whether the keys are the bytes of standard input.
-    bool redirected() const { return bytes; }
+    bool redirected() const { return run.redirection().keysAsBytes(); }
     // The next key, translated; waits for it. Empty only at the end of redirected input.
     std::optional<KeyResult> next();
     // Redirected: takes the typed characters at the front of standard input, at most max of them,
@@ -33,7 +31,7 @@ public:
 private:
     platform::Keyboard& keyboard;
     platform::Host& host;
-    bool bytes = false;
+    const runtime::RunState& run;
     // Set by the carriage return that ended the last line: a line feed read right after it
     // belongs to the same line end. Decided at the next read, so a live pipe never blocks.
     bool skipLineFeed = false;

@@ -203,7 +203,7 @@ void LineEditor::edit(EditCode code) {
             } else {
                 moveToEnd();
             }
-            run.breakProgram();
+            run.breakProgram();  // never returns: no fall-through
         default:
             soundBell();
     }

@@ -29,17 +29,15 @@ bool readItems(TextScreen& screen, runtime::RunState& run, std::string_view line
             ++at;  // the next item starts after the comma
         }
         ScannedNumber number;
-        run.setErrorTrap();
         try {
+            const runtime::RunState::ErrorTrap trap(run);
             number = parseNumber(run, line, at);
         } catch (const runtime::TrappedError& error) {
-            // The trap has cleared itself.
             screen.newLine();
             putMessage(screen, static_cast<std::uint16_t>(runtime::errorMessageBase +
                                                           runtime::codeOf(error.code)));
             return false;
         }
-        run.clearErrorTrap();
         values[item] = number.value;
         at = number.next;
         found = number.found;
@@ -57,7 +55,7 @@ void inputValues(TextScreen& screen, LineEditor& editor, runtime::RunState& run,
         screen.putText(prompt);
         if (!request.noQuestionMark()) screen.putText("? ");
         const std::string_view line = editor.editLine();
-        const Redirection& redirection = screen.redirection();
+        const runtime::Redirection& redirection = run.redirection();
         // On a line terminal the echo of Enter has ended the line already.
         if (!request.stayOnLine() && !redirection.linesEchoed()) {
             screen.newLine();

@@ -40,6 +40,10 @@ constexpr int nextTabStop(int column) {
 TextScreen::TextScreen(platform::Display& d, platform::Host& h, runtime::RunState& r)
     : display(d), host(h), run(r) {}
 
+const runtime::Redirection& TextScreen::redirection() const {
+    return run.redirection();
+}
+
 bool TextScreen::openConsole() {
     const std::optional<platform::DisplayState> state = display.query();
     if (!state || state->rows < 2) return false;
@@ -62,10 +66,11 @@ bool TextScreen::openConsole() {
 }
 
 TextScreen::Route TextScreen::route() const {
-    if (!redirection_.textAsStream()) return Route::screen;
+    const runtime::Redirection& redirection = run.redirection();
+    if (!redirection.textAsStream()) return Route::screen;
     // The echo of a line typed on the console shows on the screen; the line terminal shows its
     // own echo.
-    if (lineInput) return redirection_.keysAsBytes() ? Route::nowhere : Route::screen;
+    if (lineInput) return redirection.keysAsBytes() ? Route::nowhere : Route::screen;
     return Route::stream;
 }
 
@@ -255,7 +260,7 @@ void TextScreen::sendStream() {
 }
 
 int TextScreen::usedColumns() const {
-    return (redirection_.textAsStream() ? streamColumn_ : cursorColumn_) - 1;
+    return (run.redirection().textAsStream() ? streamColumn_ : cursorColumn_) - 1;
 }
 
 void TextScreen::restoreConsole() {

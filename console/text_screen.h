@@ -1,14 +1,15 @@
 #pragma once
-// The single model of the colour text screen: size, text window, cursor, colours, and the routing
-// of every character to the screen, to the standard-output byte stream, or nowhere.
+// The state of the colour text screen: size, text window, cursor, colours, and the routing of
+// every character to the display, to the standard-output byte stream, or nowhere. The cells are
+// the display's: the screen sends them there and keeps none of its own.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "console/redirection.h"
 #include "platform/display.h"
 #include "platform/host.h"
+#include "runtime/support/redirection.h"
 
 namespace runtime {
 class RunState;
@@ -18,13 +19,11 @@ namespace console {
 
 class TextScreen {
 public:
-    // The run state takes error 5. The text goes to the screen until setRedirection says
-    // otherwise.
+    // The run state takes error 5 and says where the text goes.
     TextScreen(platform::Display& display, platform::Host& host, runtime::RunState& run);
 
-    // Once, after openConsole: where the text goes from now on.
-    void setRedirection(const Redirection& r) { redirection_ = r; }
-    const Redirection& redirection() const { return redirection_; }
+    // The run state's.
+    const runtime::Redirection& redirection() const;
 
     // Takes the size, the cursor and its shape from the display; draws nothing. False when the
     // display cannot tell, or is too small to hold a text window and the row below it.
@@ -126,7 +125,6 @@ private:
     platform::Display& display;
     platform::Host& host;
     runtime::RunState& run;
-    Redirection redirection_;
 
     int columns_ = 80;
     int rows_ = 25;

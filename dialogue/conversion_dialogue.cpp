@@ -27,23 +27,47 @@ constexpr std::string_view closingPrompt = "                          press ENTE
 constexpr std::int16_t yellow = 14;
 constexpr std::int16_t lightGrey = 7;
 
-// The module's statements, each at its own call site, so that a report names the one in progress.
+// The module's statements, each run at its own call site: the statement's offset is recorded in
+// the run state first, so that a report names the statement in progress.
 class Module {
 public:
     Module(console::Console& console, runtime::RunState& run) : console(console), run(run) {}
 
-    console::Console& at(CallSite site) {
-        run.statementOffset = static_cast<std::uint16_t>(site);
-        return console;
+    void clearScreen(CallSite site) {
+        enter(site);
+        console.clearScreen();
+    }
+    void setForeground(CallSite site, std::int16_t colour) {
+        enter(site);
+        console.setForeground(colour);
+    }
+    void printString(CallSite site, std::string_view text, bool endOfLine) {
+        enter(site);
+        console.printString(text, endOfLine);
+    }
+    void printNumber(CallSite site, float value) {
+        enter(site);
+        console.printNumber(value);
+    }
+    float inputNumber(CallSite site, std::string_view prompt,
+                      const console::InputRequest& request) {
+        enter(site);
+        return console.inputNumber(prompt, request);
+    }
+    [[noreturn]] void endProgram(CallSite site) {
+        enter(site);
+        run.endProgram();
     }
     // A reported floating-point condition is a run-time error of the statement that stores.
     void stored(StoreFault fault) {
         if (!fault) return;
-        run.statementOffset = static_cast<std::uint16_t>(fault.site);
+        enter(fault.site);
         run.raiseRuntimeError(*fault.error);
     }
 
 private:
+    void enter(CallSite site) { run.statementOffset = static_cast<std::uint16_t>(site); }
+
     console::Console& console;
     runtime::RunState& run;
 };
@@ -56,54 +80,53 @@ void runConversionDialogue(console::Console& console, runtime::RunState& run,
     const console::InputRequest request{console::singleValueRequestBytes};
     ConversionVariables v;
 
-    m.at(CallSite::clearScreen).clearScreen();
-    m.at(CallSite::blankRow1).printString("", true);
-    m.at(CallSite::blankRow2).printString("", true);
-    m.at(CallSite::blankRow3).printString("", true);
-    m.at(CallSite::blankRow4).printString("", true);
-    m.at(CallSite::yellowTitle).setForeground(yellow);
-    m.at(CallSite::title).printString(title, true);
-    m.at(CallSite::blankAfterTitle1).printString("", true);
-    m.at(CallSite::blankAfterTitle2).printString("", true);
-    m.at(CallSite::greyHeading).setForeground(lightGrey);
-    m.at(CallSite::firstHeading).printString(firstHeading, true);
-    m.at(CallSite::blankAfterHeading).printString("", true);
-    m.at(CallSite::yellowPrompts).setForeground(yellow);
-    v.arcDegrees = m.at(CallSite::inputDegrees).inputNumber(degreesPrompt, request);
-    v.arcMinutes = m.at(CallSite::inputMinutes).inputNumber(minutesPrompt, request);
-    v.arcSeconds = m.at(CallSite::inputSeconds).inputNumber(secondsPrompt, request);
-    m.at(CallSite::blankAfterInput1).printString("", true);
-    m.at(CallSite::blankAfterInput2).printString("", true);
+    m.clearScreen(CallSite::clearScreen);
+    m.printString(CallSite::blankRow1, "", true);
+    m.printString(CallSite::blankRow2, "", true);
+    m.printString(CallSite::blankRow3, "", true);
+    m.printString(CallSite::blankRow4, "", true);
+    m.setForeground(CallSite::yellowTitle, yellow);
+    m.printString(CallSite::title, title, true);
+    m.printString(CallSite::blankAfterTitle1, "", true);
+    m.printString(CallSite::blankAfterTitle2, "", true);
+    m.setForeground(CallSite::greyHeading, lightGrey);
+    m.printString(CallSite::firstHeading, firstHeading, true);
+    m.printString(CallSite::blankAfterHeading, "", true);
+    m.setForeground(CallSite::yellowPrompts, yellow);
+    v.arcDegrees = m.inputNumber(CallSite::inputDegrees, degreesPrompt, request);
+    v.arcMinutes = m.inputNumber(CallSite::inputMinutes, minutesPrompt, request);
+    v.arcSeconds = m.inputNumber(CallSite::inputSeconds, secondsPrompt, request);
+    m.printString(CallSite::blankAfterInput1, "", true);
+    m.printString(CallSite::blankAfterInput2, "", true);
 
     m.stored(divideByFifteen(arithmetic, v));
 
-    m.at(CallSite::greySecondHeading).setForeground(lightGrey);
-    m.at(CallSite::secondHeading).printString(secondHeading, true);
-    m.at(CallSite::yellowResult).setForeground(yellow);
+    m.setForeground(CallSite::greySecondHeading, lightGrey);
+    m.printString(CallSite::secondHeading, secondHeading, true);
+    m.setForeground(CallSite::yellowResult, yellow);
 
     m.stored(carryFractions(arithmetic, v));
 
-    m.at(CallSite::blankBeforeResult).printString("", true);
+    m.printString(CallSite::blankBeforeResult, "", true);
 
     m.stored(carrySeconds(arithmetic, v));
     m.stored(carryMinutes(arithmetic, v));
 
-    m.at(CallSite::leadIn).printString(resultLeadIn, false);
-    m.at(CallSite::printHours).printNumber(v.timeHours);
-    m.at(CallSite::hoursUnit).printString(hoursUnit, false);
-    m.at(CallSite::printMinutes).printNumber(v.timeMinutes);
-    m.at(CallSite::minutesUnit).printString(minutesUnit, false);
+    m.printString(CallSite::leadIn, resultLeadIn, false);
+    m.printNumber(CallSite::printHours, v.timeHours);
+    m.printString(CallSite::hoursUnit, hoursUnit, false);
+    m.printNumber(CallSite::printMinutes, v.timeMinutes);
+    m.printString(CallSite::minutesUnit, minutesUnit, false);
     const ShownSeconds shown = shownSeconds(arithmetic, v.timeSeconds);
     m.stored(shown.fault);
-    m.at(CallSite::printSeconds).printNumber(shown.value);
-    m.at(CallSite::secondsUnit).printString(secondsUnit, false);
-    m.at(CallSite::greyClosing).setForeground(lightGrey);
-    m.at(CallSite::endResultLine).printString("", true);
-    m.at(CallSite::blankAfterResult1).printString("", true);
-    m.at(CallSite::blankAfterResult2).printString("", true);
-    m.at(CallSite::inputClosing).inputNumber(closingPrompt, request);
-    m.at(CallSite::endProgram);
-    run.endProgram();
+    m.printNumber(CallSite::printSeconds, shown.value);
+    m.printString(CallSite::secondsUnit, secondsUnit, false);
+    m.setForeground(CallSite::greyClosing, lightGrey);
+    m.printString(CallSite::endResultLine, "", true);
+    m.printString(CallSite::blankAfterResult1, "", true);
+    m.printString(CallSite::blankAfterResult2, "", true);
+    m.inputNumber(CallSite::inputClosing, closingPrompt, request);
+    m.endProgram(CallSite::endProgram);
 }
 
 }  // namespace dialogue

@@ -87,10 +87,8 @@ struct Rig {
         host.rig = this;
         host.output = std::move(doubles.output);
         host.output.clear();
+        run.setRedirection({.input = inputRedirected, .output = outputRedirected});
         if (!screen.openConsole()) fail("openConsole");
-        const console::Redirection redirection{inputRedirected, outputRedirected};
-        screen.setRedirection(redirection);
-        keys.setRedirection(redirection);
     }
     ~Rig() { doubles.output = std::move(host.output); }
     Rig(const Rig&) = delete;
@@ -102,7 +100,7 @@ struct Rig {
     CheckingHost host;
     runtime::RunState run;
     console::TextScreen screen{display, host, run};
-    console::KeySource keys{keyboard, host};
+    console::KeySource keys{keyboard, host, run};
     console::LineEditor editor{screen, keys, host, run};
 };
 
@@ -114,7 +112,6 @@ __attribute__((no_sanitize("coverage"))) void check(const Rig& rig) {
     const console::TextScreen& s = rig.screen;
     if (s.cursorRow() < s.windowTop() || s.cursorRow() > s.windowBottom()) fail("cursor row");
     if (s.cursorColumn() < 1 || s.cursorColumn() > s.columns() + 1) fail("cursor column");
-    if (rig.run.errorTrapSet()) fail("error trap left set");
 }
 
 // Keyboard presses from bytes: 0 introduces an extended code, and 0 0 is the break key.
@@ -178,6 +175,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fromKeyboard ? static_cast<std::size_t>(rig.keyboard.reads) : rig.host.inputRead;
         if (now <= consumed) fail("an input took no key");
         consumed = now;
+    }
+    // No error trap outlives the inputs: a raise now ends the run.
+    try {
+        rig.run.raiseRuntimeError(runtime::ErrorCode::overflow);
+    } catch (const runtime::TrappedError&) {
+        fail("error trap left set");
+    } catch (const runtime::ProgramEnd&) {
     }
     return 0;
 }

@@ -13,8 +13,10 @@
 
 #include "console/numbers/decimal_to_single.h"
 #include "console/numbers/number_parser.h"
+#include "console/numbers/round_to_64_bits.h"
 #include "console/numeric_input.h"
 #include "fakes/console_rig.h"
+#include "support/slow_paths.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ void checkItems(std::string_view line) {
         require(r.found == capital(there));
         require(!isBlank(r.found));  // trailing blanks are part of the item
         require(sameScan(r, console::scanNumber(line, start)));
-        require(sameScan(r, console::scanNumberFully(line, start)));  // the short path's verdict
+        require(sameScan(r, support::scanNumberFully(line, start)));  // the short path's verdict
         if (r.outcome != console::ParseOutcome::ok) require(r.value == 0.0f);
         if (r.found != ',') return;
         start = r.next + 1;
@@ -69,7 +71,12 @@ void checkInput(std::string_view bytes) {
     rig.keyboard.type(line).type("\r").type("7\r");
     const console::InputRequest request{console::singleValueRequestBytes};
     const float value = console::inputNumber(rig.screen, rig.editor, rig.run, "", request);
-    require(!rig.run.errorTrapSet());
+    try {  // no error trap outlives the input: a raise now ends the run
+        rig.run.raiseRuntimeError(runtime::ErrorCode::overflow);
+    } catch (const runtime::TrappedError&) {
+        std::abort();
+    } catch (const runtime::ProgramEnd&) {
+    }
 
     const console::ScannedNumber r = console::scanNumber(line, 0);
     const bool accepted = r.outcome == console::ParseOutcome::ok && r.found == '\0';
@@ -96,7 +103,7 @@ void checkRounding(const std::uint8_t* data, std::size_t size) {
     const int span = console::maxDecimalPower - console::minDecimalPower + 1;
     const int exponent = console::minDecimalPower + data[8] % span;
     require(console::roundTo64Bits(digits, exponent) ==
-            console::roundTo64BitsExactly(digits, exponent));
+            support::roundTo64BitsExactly(digits, exponent));
     const console::RoundedSingle shortWay = console::decimalToSingle(digits, exponent, false);
     const console::RoundedSingle steps = console::decimalToSingleInSteps(digits, exponent, false);
     require(shortWay.overflow == steps.overflow && std::bit_cast<std::uint32_t>(shortWay.value) ==

@@ -51,10 +51,10 @@ void giveBackAtLineStart(console::Console& console, platform::Display& display, 
     const console::TextScreen& screen = console.screen();
     const bool atLineEnd = breakWithoutPrompt && screen.screenUsed();
     // "*Break*" on the terminal: its line ends, and the screen cursor follows.
-    if (atLineEnd && !run.outputRedirected) console.writeStraight("\r\n");
+    if (atLineEnd && !run.redirection().output) console.writeStraight("\r\n");
     console.restoreConsole();
     // "*Break*" went to the file; the terminal shows the screen with the typed text.
-    if (atLineEnd && run.outputRedirected && screen.cursorColumn() != 1) {
+    if (atLineEnd && run.redirection().output && screen.cursorColumn() != 1) {
         display.showCursor(std::min(screen.cursorRow() + 1, screen.rows()), 1,
                            screen.startCursorShape());
     }
@@ -76,7 +76,8 @@ int endOfRun(const ProgramEnd& end, console::Console& console, platform::Display
              platform::Host& host, RunState& run) {
     const int status = writeEnd(end, console, host, run);
     if (status == statusHangup || isStartupFailure(run.lastErrorCode)) return status;
-    const bool prompted = run.lastErrorCode != 0 && !run.inputRedirected && !run.outputRedirected;
+    const bool prompted =
+        run.lastErrorCode != 0 && !run.redirection().input && !run.redirection().output;
     if (prompted) {
         try {
             keyPrompt(console);

@@ -75,10 +75,9 @@ int startProgram(const Platform& platform) {
                 platform.takeOverTraps(run);
             }
             if (!console.openConsole()) failStartup(ErrorCode::consoleInitFailure);
-            run.outputRedirected = !platform.host.outputIsConsole();
-            run.inputRedirected = !platform.host.inputIsConsole();
-            console.setRedirection(
-                {run.inputRedirected, run.outputRedirected, platform.host.consoleIsLineTerminal()});
+            run.setRedirection({.input = !platform.host.inputIsConsole(),
+                                .output = !platform.host.outputIsConsole(),
+                                .lineTerminal = platform.host.consoleIsLineTerminal()});
             if (seam.module) {
                 seam.module(console, run, *arithmetic);
                 run.endProgram();
@@ -86,8 +85,7 @@ int startProgram(const Platform& platform) {
             dialogue::runConversionDialogue(console, run, *arithmetic);
         } catch (const std::bad_alloc&) {
             // The strings of the console and the dialogue are the run's only dynamic memory; no
-            // trap takes this error back.
-            run.clearErrorTrap();
+            // trap takes this error back (and none is set any more: its guard has gone).
             throw ProgramEnd{EndKind::runtimeError, codeOf(ErrorCode::outOfMemory),
                              run.statementOffset};
         }

@@ -136,7 +136,7 @@ TEST(Console, lineEndsAtTheBottomStayOnTheWindowsLastRow) {
 TEST(Console, redirectedOutputPlacesNoTerminalCursor) {
     Rig rig;
     rig.console.openConsole();
-    rig.console.setRedirection({.output = true});
+    rig.run.setRedirection({.output = true});
     rig.console.writeStraight("\r\nInput past end of file\r\n");
     EXPECT_TRUE(rig.display.directOutputs.empty());
     EXPECT_EQ(rig.host.output, "\r\nInput past end of file\r\n");

@@ -10,13 +10,15 @@
 #include <cstring>
 #include <random>
 
+#include "console/numbers/round_to_64_bits.h"
 #include "decimal_reference.h"
+#include "support/slow_paths.h"
 
 namespace {
 
 using console::decimalToSingle;
 using console::roundTo64Bits;
-using console::roundTo64BitsExactly;
+using support::roundTo64BitsExactly;
 
 std::uint32_t bitsOf(float f) {
     return std::bit_cast<std::uint32_t>(f);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,64 +33,53 @@ KeyResult edit(EditCode code) {
     return KeyResult::edit(code);
 }
 
+// What the keys of tests/data/key_actions.tsv do in the line editor, by name.
+std::map<std::string, KeyResult> readKeyActions() {
+    static const std::map<std::string_view, EditCode> edits = {
+        {"wordLeft", EditCode::wordLeft},
+        {"breakKey", EditCode::breakKey},
+        {"eraseToEnd", EditCode::eraseToEnd},
+        {"wordRight", EditCode::wordRight},
+        {"backspace", EditCode::backspace},
+        {"tab", EditCode::tab},
+        {"lineFeed", EditCode::lineFeed},
+        {"home", EditCode::home},
+        {"enter", EditCode::enter},
+        {"end", EditCode::end},
+        {"insertToggle", EditCode::insertToggle},
+        {"keyLineToggle", EditCode::keyLineToggle},
+        {"eraseLine", EditCode::eraseLine},
+        {"cursorRight", EditCode::cursorRight},
+        {"cursorLeft", EditCode::cursorLeft},
+        {"del", EditCode::del},
+    };
+    std::map<std::string, KeyResult> actions;
+    for (const std::vector<std::string>& row : readTsvRows("key_actions.tsv", 2)) {
+        std::istringstream words(row[1]);
+        std::string kind, value;
+        words >> kind >> value;
+        const auto number = [&] { return static_cast<std::uint8_t>(std::stoi(value)); };
+        KeyResult result = KeyResult::nothing();
+        if (kind == "edit" && edits.contains(value)) {
+            result = edit(edits.at(value));
+        } else if (kind == "typed") {
+            result = KeyResult::typed(number());
+        } else if (kind == "bell") {
+            result = value.empty() ? KeyResult::bell() : KeyResult::bell(number());
+        } else if (kind != "nothing") {
+            ADD_FAILURE() << "no such action: " << row[1];
+        }
+        actions.emplace(row[0], result);
+    }
+    return actions;
+}
+
 // What each key of the terminal data does in the line editor, by the names of the data.
 KeyResult expectedResult(std::string_view name) {
-    static const std::map<std::string_view, KeyResult> plain = {
-        {"Up", KeyResult::bell(30)},  // Up and Down ring with the codes of Ctrl-6 and Ctrl-minus
-        {"Down", KeyResult::bell(31)},
-        {"Left", edit(EditCode::cursorLeft)},
-        {"Right", edit(EditCode::cursorRight)},
-        {"Home", edit(EditCode::home)},
-        {"End", edit(EditCode::end)},
-        {"Ins", edit(EditCode::insertToggle)},
-        {"Del", edit(EditCode::del)},
-        {"PgUp", KeyResult::bell()},
-        {"PgDn", KeyResult::bell()},
-        {"Shift-Tab", KeyResult::bell()},
-        {"Backspace", edit(EditCode::backspace)},
-        {"Tab", edit(EditCode::tab)},
-        {"Enter", edit(EditCode::enter)},
-        {"KP-Enter", edit(EditCode::enter)},
-        {"Esc", edit(EditCode::eraseLine)},
-        {"Space", KeyResult::typed(' ')},
-        {"KP-5", KeyResult::typed('5')},
-        {"KP-Plus", KeyResult::typed('+')},
-        {"e-acute (UTF-8 literal)", KeyResult::typed(130)},
-        {"box-drawing U+2550 (literal)", KeyResult::typed(205)},
-        {"Ctrl-2", KeyResult::bell()},
-        {"Ctrl-Space", KeyResult::bell()},
-        {"Ctrl-6", KeyResult::bell(30)},
-        {"Ctrl-minus", KeyResult::bell(31)},
-        {"Ctrl-\\", edit(EditCode::cursorRight)},
-        {"Ctrl-]", edit(EditCode::cursorLeft)},
-        {"Alt-Enter", KeyResult::nothing()},
-        {"Alt-1", KeyResult::bell()},
-        {"Alt-=", KeyResult::bell()},
-        // The editing keys among the Ctrl-letters; Ctrl-G and Ctrl-L ring.
-        {"Ctrl-B", edit(EditCode::wordLeft)},
-        {"Ctrl-C", edit(EditCode::breakKey)},
-        {"Ctrl-E", edit(EditCode::eraseToEnd)},
-        {"Ctrl-F", edit(EditCode::wordRight)},
-        {"Ctrl-G", KeyResult::bell(7)},
-        {"Ctrl-H", edit(EditCode::backspace)},
-        {"Ctrl-I", edit(EditCode::tab)},
-        {"Ctrl-J", edit(EditCode::lineFeed)},
-        {"Ctrl-K", edit(EditCode::home)},
-        {"Ctrl-L", KeyResult::bell(12)},
-        {"Ctrl-M", edit(EditCode::enter)},
-        {"Ctrl-N", edit(EditCode::end)},
-        {"Ctrl-R", edit(EditCode::insertToggle)},
-        {"Ctrl-T", edit(EditCode::keyLineToggle)},
-        {"Ctrl-U", edit(EditCode::eraseLine)},
-        // Ctrl with the cursor block: word moves, the erase to the end, two bells.
-        {"Ctrl-Left", edit(EditCode::wordLeft)},
-        {"Ctrl-Right", edit(EditCode::wordRight)},
-        {"Ctrl-End", edit(EditCode::eraseToEnd)},
-        {"Ctrl-Home", KeyResult::bell(12)},
-        {"Ctrl-PgDn", KeyResult::bell(26)},
-        {"Ctrl-PgUp", KeyResult::bell()},
-    };
-    if (const auto found = plain.find(name); found != plain.end()) return found->second;
+    static const std::map<std::string, KeyResult> plain = readKeyActions();
+    if (const auto found = plain.find(std::string(name)); found != plain.end()) {
+        return found->second;
+    }
     const key_data::Modifiers held = key_data::takeModifiers(name);
     const bool letter = name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z';
     if (letter && held.alt) return KeyResult::bell();
@@ -110,7 +100,9 @@ KeyResult expectedResult(std::string_view name) {
         const auto found = plain.find("Ctrl-" + std::string(name));
         return found != plain.end() ? found->second : KeyResult::nothing();
     }
-    if (const auto found = plain.find(name); found != plain.end()) return found->second;
+    if (const auto found = plain.find(std::string(name)); found != plain.end()) {
+        return found->second;
+    }
     ADD_FAILURE() << "no behaviour for the key " << name;
     return KeyResult::nothing();
 }

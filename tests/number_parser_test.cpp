@@ -14,6 +14,7 @@
 #include "decimal_reference.h"
 #include "runtime/support/run_state.h"
 #include "runtime/support/uint128.h"
+#include "support/slow_paths.h"
 
 namespace {
 
@@ -397,7 +398,7 @@ TEST(ScanNumber, commonFormAgreesWithTheFullScanner) {
                     std::string(before) + std::string(body) + std::string(after);
                 for (const std::size_t start : {std::size_t{0}, before.size()}) {
                     const console::ScannedNumber fast = scanNumber(text, start);
-                    const console::ScannedNumber full = console::scanNumberFully(text, start);
+                    const console::ScannedNumber full = support::scanNumberFully(text, start);
                     const bool same = bitsOf(fast.value) == bitsOf(full.value) &&
                                       fast.outcome == full.outcome && fast.next == full.next &&
                                       fast.found == full.found;
@@ -427,9 +428,9 @@ TEST(ParseNumber, raisesThroughTheRunState) {
                           {"12 x", std::nullopt}};
     for (const Case& c : cases) {
         runtime::RunState run;
-        run.setErrorTrap();
         std::optional<runtime::ErrorCode> raised;
         try {
+            const runtime::RunState::ErrorTrap trap(run);
             console::parseNumber(run, c.text, 0);
         } catch (const runtime::TrappedError& e) {
             raised = e.code;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/line_editor.h"
 #include "console/text_screen.h"
@@ -28,13 +29,38 @@ void startAt(ConsoleRig& rig, int row) {
     for (int r = 1; r < row; ++r) rig.screen.newLine();
 }
 
-TEST(InputRequest, dialogueBytes) {
-    EXPECT_EQ(dialogue.itemCount(), 1u);
-    EXPECT_TRUE(dialogue.noQuestionMark());
-    EXPECT_FALSE(dialogue.stayOnLine());
-    EXPECT_EQ(dialogue.typeCode(0), 4);
+// The input leaves no trap behind: a raise after it ends the run.
+void expectNoTrapLeft(ConsoleRig& rig) {
+    EXPECT_THROW(rig.run.raiseRuntimeError(runtime::ErrorCode::overflow), runtime::ProgramEnd);
 }
 
+// The record read from its bytes: the little-endian count word (the flags byte and the type
+// codes), the flags, one type code per value.
+TEST(InputRequest, readsItsRecord) {
+    std::vector<std::uint8_t> wide = {1, 1, InputRequest::stayOnLineFlag};  // 256 values
+    wide.resize(wide.size() + 256, InputRequest::singlePrecision);
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        std::size_t items;
+        bool noQuestionMark, stayOnLine;
+    };
+    const Case cases[] = {
+        {{2, 0, 0, 4}, 1, false, false},
+        {{3, 0, 3, 4, 4}, 2, true, true},
+        {wide, 256, false, true},
+    };
+    for (const Case& c : cases) {
+        const InputRequest request(c.bytes);
+        EXPECT_EQ(request.itemCount(), c.items);
+        EXPECT_EQ(request.noQuestionMark(), c.noQuestionMark);
+        EXPECT_EQ(request.stayOnLine(), c.stayOnLine);
+        for (std::size_t item = 0; item < c.items; ++item) {
+            EXPECT_EQ(request.typeCode(item), InputRequest::singlePrecision) << item;
+        }
+    }
+}
+
+// The dialogue's request: one value, no question mark after the prompt, a line end after it.
 TEST(InputNumber, acceptedLineLeavesTheCursorBelowIt) {
     ConsoleRig rig;
     startAt(rig, 10);
@@ -43,7 +69,7 @@ TEST(InputNumber, acceptedLineLeavesTheCursorBelowIt) {
     EXPECT_EQ(rig.display.text(10), "Gradi: 15");
     EXPECT_EQ(rig.screen.cursorRow(), 11);
     EXPECT_EQ(rig.screen.cursorColumn(), 1);
-    EXPECT_FALSE(rig.run.errorTrapSet());
+    expectNoTrapLeft(rig);
 }
 
 TEST(InputNumber, emptyLineIsZero) {
@@ -167,7 +193,7 @@ TEST(InputNumber, wrongEntriesTwiceInARow) {
             }
             EXPECT_EQ(rig.display.text(row), "Primi: 42") << rig.display.dump();
             EXPECT_EQ(rig.screen.cursorRow(), row + 1);
-            EXPECT_FALSE(rig.run.errorTrapSet());
+            expectNoTrapLeft(rig);
         }
     }
 }

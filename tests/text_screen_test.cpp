@@ -112,7 +112,7 @@ TEST(FirstScreenUse, scrollsOnceBeforeTheFirstOperationThatReachesTheScreen) {
         runtime::RunState run;
         console::TextScreen screen(display, host, run);
         ASSERT_TRUE(screen.openConsole());
-        screen.setRedirection(c.redirected);
+        run.setRedirection(c.redirected);
 
         c.operation(screen);
         EXPECT_EQ(screen.screenUsed(), c.used);

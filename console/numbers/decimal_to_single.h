@@ -29,20 +29,4 @@ RoundedSingle decimalToSingle(std::uint64_t digits, std::int64_t exponent, bool 
 // tests and the fuzzer hold it to this one. Same requirements.
 RoundedSingle decimalToSingleInSteps(std::uint64_t digits, std::int64_t exponent, bool negative);
 
-// significand × 2^exponent, significand in [2^63, 2^64).
-struct Binary64 {
-    std::uint64_t significand = 0;
-    int exponent = 0;
-    friend bool operator==(const Binary64&, const Binary64&) = default;
-};
-
-// The first step: digits × 10^exponent rounded to 64 bits, to nearest, ties to even.
-// requires 0 < digits < 10^18 and minDecimalPower <= exponent <= maxDecimalPower
-Binary64 roundTo64Bits(std::uint64_t digits, int exponent);
-
-// The same rounding with every estimate of a negative power settled by the exact comparison,
-// not only those near a midpoint: slower, and the same result by construction, which is how
-// the estimate's error bound is checked. Same requirements.
-Binary64 roundTo64BitsExactly(std::uint64_t digits, int exponent);
-
 }  // namespace console

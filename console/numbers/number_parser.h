@@ -37,11 +37,6 @@ struct ScannedNumber {
 // suffix is read after it.
 ScannedNumber scanNumber(std::string_view line, std::size_t start);
 
-// scanNumber without its fast path for the common form of a decimal item (digits, a point, an
-// exponent, no inner blanks, no suffix): every item through the full scanner. Slower, and the
-// same result; the tests and the fuzzer hold the fast path to it.
-ScannedNumber scanNumberFully(std::string_view line, std::size_t start);
-
 // scanNumber, raising error 6 or 13 through the run state for an outcome that is one.
 ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::size_t start);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/support/binary32.h"
 #include "runtime/support/bit_cast.h"
 #include "runtime/support/uint128.h"
 
@@ -13,16 +14,12 @@ namespace {
 
 using runtime::Uint128;
 
-// binary32 layout
-constexpr int fractionBits = 23;
-constexpr std::uint32_t fractionMask = (1u << fractionBits) - 1;
-constexpr std::uint32_t exponentMask = 0xFFu << fractionBits;
-constexpr std::uint32_t signBit = 1u << 31;
-constexpr int exponentBias = 127;
-constexpr int subnormalExponent = 1 - exponentBias - fractionBits;  // -149: weight of the last bit
+namespace binary32 = runtime::binary32;
 
 // The invalid-operation result of the floating-point unit: sign set, quiet, payload zero.
-constexpr std::uint32_t defaultNotANumber = 0xFFC00000u;
+constexpr std::uint32_t defaultNotANumber =
+    binary32::signBit | binary32::infinityBits | binary32::quietBit;
+static_assert(defaultNotANumber == 0xFFC00000u);
 
 constexpr std::uint64_t tenTo15 = 1'000'000'000'000'000;
 constexpr std::uint64_t tenTo16 = 10 * tenTo15;
@@ -198,12 +195,12 @@ std::size_t layOut(const DecimalDigits& number, char* out) {
 // point, as the fixed layout of one whole digit would place them.
 std::size_t layOutNotFinite(std::uint32_t bits, char* out) {
     const char* text = "1.#NAN";
-    if ((bits & fractionMask) == 0) {
+    if ((bits & binary32::fractionMask) == 0) {
         text = "1.#INF";
     } else if (bits == defaultNotANumber) {
         text = "1.#IND";
     }
-    out[0] = (bits & signBit) != 0 ? '-' : ' ';
+    out[0] = (bits & binary32::signBit) != 0 ? '-' : ' ';
     std::memcpy(out + 1, text, 6);
     return 7;
 }
@@ -213,12 +210,12 @@ std::size_t layOutNotFinite(std::uint32_t bits, char* out) {
 DecimalDigits significantDigits(float value) {
     assert(std::isfinite(value));
     const auto bits = runtime::bitCast<std::uint32_t>(value);
-    const auto biasedExponent = static_cast<int>((bits & exponentMask) >> fractionBits);
-    std::uint32_t significand = bits & fractionMask;
-    int binaryExponent = subnormalExponent;
-    if (biasedExponent != 0) {
-        significand |= 1u << fractionBits;
-        binaryExponent = biasedExponent - exponentBias - fractionBits;
+    const binary32::Fields fields = binary32::fieldsOf(bits);
+    std::uint32_t significand = fields.fraction;
+    int binaryExponent = binary32::lastPlaceOfSubnormals;
+    if (fields.exponent != 0) {
+        significand |= std::uint32_t{1} << binary32::fractionBits;
+        binaryExponent = fields.exponent - binary32::exponentBias - binary32::fractionBits;
     } else if (significand == 0) {
         return {0, 0, false};
     }
@@ -237,7 +234,8 @@ DecimalDigits significantDigits(float value) {
 
 std::size_t formatSingle(float value, char* out) {
     const auto bits = runtime::bitCast<std::uint32_t>(value);
-    if ((bits & exponentMask) == exponentMask) return layOutNotFinite(bits, out);
+    if ((bits & binary32::exponentMask) == binary32::exponentMask)
+        return layOutNotFinite(bits, out);
     return layOut(significantDigits(value), out);
 }
 

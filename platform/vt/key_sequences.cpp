@@ -155,6 +155,8 @@ constexpr KeySequence sequences[] = {
     linuxFunction('E', f(5)),
 };
 
+// The Linux console's application keypad: ahead of the rows above while the terminal is known to
+// be the Linux console.
 constexpr KeySequence linuxKeypad[] = {
     ss3('l', typed('+')),
     ss3('Q', typed('/')),
@@ -207,10 +209,6 @@ static_assert(
 
 std::span<const KeySequence> keySequences() {
     return sequences;
-}
-
-std::span<const KeySequence> linuxKeypadSequences() {
-    return linuxKeypad;
 }
 
 const KeySequence* findKeySequence(Introducer introducer, unsigned number, char final,

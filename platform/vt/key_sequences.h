@@ -38,12 +38,9 @@ struct KeySequence {
 // Every sequence decoded; no two rows share introducer, number and final.
 std::span<const KeySequence> keySequences();
 
-// The Linux console's application keypad (after ESC =) sends SS3 l Q R S for + / * -, which
-// other terminals send for the keypad comma and F2 to F4. These rows take precedence while the
-// terminal is known to be the Linux console.
-std::span<const KeySequence> linuxKeypadSequences();
-
-// The row for these fields, or nullptr. linuxKeypad consults linuxKeypadSequences() first.
+// The row for these fields, or nullptr. With linuxKeypad, the Linux console's application keypad
+// (after ESC =) comes first: it sends SS3 l Q R S for + / * -, which other terminals send for the
+// keypad comma and F2 to F4.
 const KeySequence* findKeySequence(Introducer introducer, unsigned number, char final,
                                    bool linuxKeypad);
 

@@ -74,7 +74,7 @@ Extended add(Extended a, Extended b, FloatFlags& flags);
 Extended sub(Extended a, Extended b, FloatFlags& flags);
 Extended mul(Extended a, Extended b, FloatFlags& flags);
 Extended div(Extended a, Extended b, FloatFlags& flags);
-Extended wholePart(Extended x, FloatFlags& flags);
+Extended wholePart(Extended x, FloatFlags& flags);            // the floor, toward minus infinity
 Ordering compare(Extended a, Extended b, FloatFlags& flags);  // quiet: a quiet NaN raises nothing
 float toFloat(Extended x, FloatFlags& flags);
 }  // namespace software
@@ -108,8 +108,9 @@ public:
     Extended sub(Extended a, Extended b);
     Extended mul(Extended a, Extended b);
     Extended div(Extended a, Extended b);
-    // The largest whole number not above x: exact; a whole number and a zero come back
-    // unchanged, so the whole part of -0 is -0, that of -0.25 is -1.
+    // The floor of x, toward minus infinity, not a truncation: the largest whole number not above
+    // x, exact; a whole number and a zero come back unchanged, so the whole part of -0 is -0,
+    // that of -0.25 is -1.
     Extended wholePart(Extended x);
     Ordering compare(Extended a, Extended b);
     float toFloat(Extended x);  // rounded once, to nearest, ties to even

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace runtime {
 namespace {
@@ -115,6 +116,25 @@ constexpr std::array<std::uint8_t, storedSize()> buildStoredTable() {
 
 constexpr std::array<std::uint8_t, storedSize()> storedTable = buildStoredTable();
 
+// The stored form read back byte by byte: the marker, each entry in order with its identifier
+// low byte first and its text up to a NUL, and the end identifier as the last two bytes.
+constexpr bool storedAsListed() {
+    std::size_t at = 0;
+    for (char c : std::string_view("<<FMSG>>")) {
+        if (storedTable[at++] != static_cast<std::uint8_t>(c)) return false;
+    }
+    for (const Entry& e : entries) {
+        if (storedTable[at] != (e.id & 0xFF) || storedTable[at + 1] != e.id >> 8) return false;
+        at += 2;
+        for (char c : e.text) {
+            if (c == 0 || storedTable[at++] != static_cast<std::uint8_t>(c)) return false;
+        }
+        if (storedTable[at++] != 0) return false;
+    }
+    return storedTable[at] == 0xFF && storedTable[at + 1] == 0xFF && at + 2 == storedTable.size();
+}
+static_assert(storedAsListed());
+
 // Where each entry's text lies in the stored table, ordered by identifier; entries with one
 // identifier keep their stored order, so the first of them is found first.
 struct IndexEntry {
@@ -148,10 +168,6 @@ constexpr std::array<IndexEntry, std::size(entries)> buildIndex() {
 constexpr auto messageIndex = buildIndex();
 
 }  // namespace
-
-std::span<const std::uint8_t> storedMessageTable() {
-    return storedTable;
-}
 
 std::optional<std::string_view> findMessage(std::uint16_t id) {
     const auto found =

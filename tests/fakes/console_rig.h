@@ -13,18 +13,13 @@
 
 namespace fakes {
 
-using Redirection = console::Redirection;
+using Redirection = runtime::Redirection;
 
 struct ConsoleRig {
     explicit ConsoleRig(int columns = 80, int rows = 25, Redirection redirected = {})
         : display(columns, rows) {
-        host.inputConsole = !redirected.input;
-        host.outputConsole = !redirected.output;
-        run.inputRedirected = redirected.input;
-        run.outputRedirected = redirected.output;
+        run.setRedirection(redirected);
         screen.openConsole();
-        screen.setRedirection(redirected);
-        keys.setRedirection(redirected);
     }
 
     // Standard input for a redirected rig; the bytes are kept here.
@@ -39,7 +34,7 @@ struct ConsoleRig {
     CaptureHost host;
     runtime::RunState run;
     console::TextScreen screen{display, host, run};
-    console::KeySource keys{keyboard, host};
+    console::KeySource keys{keyboard, host, run};
     console::LineEditor editor{screen, keys, host, run};
     std::string inputBytes;
 };

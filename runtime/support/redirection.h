@@ -1,7 +1,8 @@
 #pragma once
-// Where the console's text goes and its keys come from, as the start-up finds the streams.
+// Where standard input and standard output are, as the start-up finds them. A leaf header: every
+// folder may include it.
 
-namespace console {
+namespace runtime {
 
 struct Redirection {
     bool input = false;   // standard input is not the console: the keys are its bytes
@@ -19,4 +20,4 @@ struct Redirection {
     bool linesEchoed() const { return lineTerminal && !input && !output; }
 };
 
-}  // namespace console
+}  // namespace runtime
