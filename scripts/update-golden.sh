@@ -4,7 +4,8 @@
 #  - each tests/golden/NAME.in run through a pipe as the transcript test runs it gives NAME.out
 #    and NAME.status (the inputs and the .env files are the tests' own and stay);
 #  - each screen of tests/data/screens, its typed lines run through the dialogue on the in-memory
-#    display, gives its rows, attributes and cursor (its comments, size and lines stay).
+#    display, gives its rows, attributes and cursor (its comments, size and lines stay);
+#  - doc/screen.svg, the README's picture, is drawn again as `make screenshot` draws it.
 # Needs the release build (make build; `make golden` does both). A run on an unchanged program
 # changes nothing. Fails when a transcript writes to standard error, which the test refuses.
 set -euo pipefail
@@ -37,6 +38,10 @@ for input in tests/golden/*.in; do
         echo "$status" > "tests/golden/$name.status"
 done
 "$writer" tests/data/screens > /dev/null || failures=$((failures + 1))
+# The README's picture, drawn from the pseudo-terminal run (the tool is built where libvterm is).
+if [ -x "$build/tools/screen_svg" ]; then
+    "$build/tools/screen_svg" "$program" doc/screen.svg || failures=$((failures + 1))
+fi
 
-git status --short -- tests/golden tests/data/screens
+git status --short -- tests/golden tests/data/screens doc/screen.svg
 exit $((failures > 0))
