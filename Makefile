@@ -2,7 +2,7 @@
 # Everything else here is a thin wrapper over the CMake presets.
 .PHONY: run test build deps format format-check sanitize cross noterminfo i386 libcxx fuzz-pass
 .PHONY: exhaustive fuzz bench package screenshot web serve web-test web-screenshot
-.PHONY: windows windows-test reproducible
+.PHONY: windows windows-test reproducible golden
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Every build and package is dated by the last commit (the compilers, the linkers, CPack and the
@@ -47,6 +47,12 @@ test: deps format-check build
 
 deps:
 	bash scripts/install-test-deps.sh
+
+# The golden transcripts (tests/golden) and the expected screens (tests/data/screens) written
+# again from the program, to be read as a diff: a change of what the program shows is then one
+# change of the product and one `make golden`.
+golden: build
+	bash scripts/update-golden.sh
 
 # Without -Werror: g++ 12 gives false warnings (restrict, maybe-uninitialized) in the standard
 # library's inlined code once the sanitizers instrument it. The release build keeps -Werror.

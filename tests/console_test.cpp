@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
-#include "dialogue/conversion_dialogue.h"
+#include "dialogue_screen.h"
+#include "expected_screen.h"
 #include "fakes/capture_host.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
-#include "runtime/support/extended.h"
 #include "runtime/support/run_state.h"
 
 namespace {
@@ -42,53 +46,22 @@ TEST(Console, dialogueOperations) {
     EXPECT_THROW(rig.console.setForeground(32), runtime::ProgramEnd);
 }
 
-// The whole screen that the conversion leaves after 15, 0, 0 and ENTER, cell by cell: every row
-// of the text window, what each shows and in which colour, and the cursor below the closing prompt.
-TEST(Console, conversionScreenAfterTheStandardRun) {
-    Rig rig;
-    ASSERT_TRUE(rig.console.openConsole());
-    for (int row = 1; row <= 25; ++row) rig.display.fill(row, "what the terminal showed", 3);
-    rig.keyboard.type("15\r0\r0\r\r");
-    runtime::ExtendedUnit arithmetic(runtime::ExtendedImpl::software);
-    try {
-        dialogue::runConversionDialogue(rig.console, rig.run, arithmetic);
-    } catch (const runtime::ProgramEnd& end) {
-        EXPECT_EQ(end.kind, runtime::EndKind::normal);
+// Every expected screen of tests/data/screens is the one the dialogue leaves on the in-memory
+// display, cell by cell, with the cursor below the closing prompt: the display showed something
+// else before, and nothing is written straight.
+TEST(Console, everyExpectedScreenIsTheOneTheDialogueLeaves) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(expected_screen::folder)) {
+        files.push_back(entry.path());
     }
-    struct Row {
-        int row;
-        std::string text;
-        std::uint8_t attribute;
-    };
-    const Row shown[] = {
-        {5, "          CONVERSIONE LONGITUDINE DA GRADI A ORE", 14},
-        {8, "          VALORE IN GRADI, MINUTI e SECONDI D'ARCO ", 7},
-        {10, "          Gradi ..... 15", 14},
-        {11, "          Minuti .... 0", 14},
-        {12, "          Secondi ... 0", 14},
-        {15, "          VALORE IN ORE, MINUTI E SECONDI DI TEMPO ", 7},
-        {17, "          1 Ore    0 Min.   0 Sec.", 14},
-        {20, "                          press ENTER to finish", 7},
-    };
-    for (int row = 1; row <= 25; ++row) {
-        std::string text;
-        std::uint8_t attribute = 7;
-        for (const Row& r : shown) {
-            if (r.row == row) {
-                text = r.text;
-                attribute = r.attribute;
-            }
-        }
-        EXPECT_EQ(rig.display.text(row), text.substr(0, text.find_last_not_of(' ') + 1)) << row;
-        for (int column = 1; column <= 80; ++column) {
-            const bool written = column <= static_cast<int>(text.size());
-            EXPECT_EQ(rig.display.cell(row, column).attribute, written ? attribute : 7)
-                << row << "," << column;
-        }
+    ASSERT_FALSE(files.empty());
+    for (const auto& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        const expected_screen::Screen expected = expected_screen::load(path.stem().string());
+        std::ifstream in(path, std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(expected_screen::format(dialogue_screen::run(expected)), file);
     }
-    EXPECT_EQ(rig.console.cursorRow(), 21);
-    EXPECT_EQ(rig.console.cursorColumn(), 1);
-    EXPECT_EQ(rig.host.output, "");
 }
 
 TEST(Console, writeStraightFollowsLineEnds) {

@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "expected_screen.h"
+
 namespace pty_harness {
 
 using namespace std::chrono_literals;
@@ -328,6 +330,31 @@ private:
     int shape = VTERM_PROP_CURSORSHAPE_BLOCK;
     bool blinking = true;
 };
+
+// A PC colour of the terminal's 16: ANSI's order has red and blue swapped; -1 for any other.
+inline int pcColourOf(int terminalColour) {
+    constexpr int swapped[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (terminalColour < 0 || terminalColour > 15) return -1;
+    return swapped[terminalColour & 7] | (terminalColour & 8);
+}
+
+// What the terminal shows, to compare with an expected screen: every cell's colours as a PC
+// attribute (the foreground of a blank is not seen), and the cursor unless withCursor is false.
+inline expected_screen::Shown shownOn(const Session& s, int rows, bool withCursor = true) {
+    expected_screen::Shown shown;
+    shown.rows = rows;
+    shown.row = [&s](int r) { return s.row(r); };
+    shown.attribute = [&s](int r, int c) {
+        const Cell cell = s.cell(r, c);
+        const int foreground = pcColourOf(cell.foreground);
+        const int background = pcColourOf(cell.background);
+        if (foreground < 0 || background < 0 || background > 7) return -1;
+        return foreground | background << 4 | (cell.blink ? 0x80 : 0);
+    };
+    shown.blanksShowBackgroundOnly = true;
+    if (withCursor) shown.cursor = s.cursor();
+    return shown;
+}
 
 inline bool sameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&

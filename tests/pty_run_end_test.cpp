@@ -26,8 +26,11 @@ using pty_harness::Session;
 using namespace std::chrono_literals;
 
 const std::string program = GEOTIME_PROGRAM;
-// Rows are read with their trailing blanks dropped.
-const std::string degreesRow = "          Gradi .....";
+// The screen of the standard run (tests/data/screens); rows are read with their trailing blanks
+// dropped.
+const expected_screen::Screen standard = expected_screen::load("standard");
+const std::string degreesRow = standard.prompt(10);
+const std::string closingPrompt = standard.row(20);
 
 std::pair<int, int> at(int row, int column) {
     return {row, column};
@@ -111,11 +114,10 @@ TEST(PtyRunEnd, normalEnd) {
     auto s = Session::run(program);
     ASSERT_TRUE(s->waitForText(degreesRow));
     s->type("15\r0\r0\r");
-    ASSERT_TRUE(s->waitForText("press ENTER to finish"));
+    ASSERT_TRUE(s->waitForText(closingPrompt));
     s->type("\r");
     EXPECT_EQ(s->exitCode(), 0);
-    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   0 Sec.");
-    EXPECT_EQ(s->cursor(), at(21, 1));
+    EXPECT_EQ(expected_screen::differences(standard, pty_harness::shownOn(*s, 25)), "");
     expectTerminalPutBack(*s);
 }
 
@@ -368,12 +370,11 @@ TEST(PtyRunEnd, stopAndContinueRedrawsTheScreenWithTheTextsWrittenStraight) {
 // After a continue with "1" typed at the degrees prompt: the screen is drawn again (output past
 // before), and the run goes on to the end with the typed 1 kept.
 void expectRedrawnThenTheRunGoesOn(Session& s, std::size_t before) {
-    ASSERT_TRUE(s.waitUntil(
-        [&] { return s.output().find("CONVERSIONE LONGITUDINE", before) != std::string::npos; }));
+    const std::string title = standard.row(5).substr(standard.row(5).find_first_not_of(' '));
+    ASSERT_TRUE(s.waitUntil([&] { return s.output().find(title, before) != std::string::npos; }));
     s.type("5\r0\r0\r\r");
     EXPECT_EQ(s.exitCode(), 0);
-    EXPECT_EQ(s.row(10), degreesRow + " 15");
-    EXPECT_EQ(s.row(17), "          1 Ore    0 Min.   0 Sec.");
+    EXPECT_EQ(expected_screen::differences(standard, pty_harness::shownOn(s, 25)), "");
     expectTerminalPutBack(s);
 }
 
@@ -441,7 +442,7 @@ TEST(PtyRunEnd, runInTheBackgroundStopsOrLeavesTheTerminalAlone) {
             },
             options);
         EXPECT_EQ(s->exitCode(), c.stop * 4 + c.status);
-        EXPECT_EQ(s->screenText().find("CONVERSIONE") != std::string::npos, c.drawn);
+        EXPECT_EQ(s->screenText().find(standard.row(5)) != std::string::npos, c.drawn);
         if (!c.drawn && !c.ignoreTtin) {
             EXPECT_EQ(s->output(), "");
         }
@@ -575,7 +576,7 @@ TEST(PtyRunEnd, theModesFoundArePutBack) {
         }
         ASSERT_TRUE(s->waitForText(degreesRow)) << c.name;
         s->type("15\r0\r0\r");
-        ASSERT_TRUE(s->waitForText("press ENTER to finish")) << c.name;
+        ASSERT_TRUE(s->waitForText(closingPrompt)) << c.name;
         EXPECT_EQ(s->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE) << c.name;
         s->type("\r");
         EXPECT_EQ(s->exitCode(), 0) << c.name;

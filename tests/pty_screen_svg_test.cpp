@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "expected_screen.h"
 #include "temp_file.h"
 
 namespace {
@@ -70,12 +71,15 @@ TEST_F(PtyScreenSvgTest, committedIconIsDrawnFromTheScreenOfToday) {
 }
 
 TEST_F(PtyScreenSvgTest, showsTheColoursTheProgramChoseAndTheCursor) {
+    // The tool's run is the one of this expected screen (tests/data/screens).
+    const std::string row = expected_screen::load("fraction_of_a_second").row(17);
+    const std::string resultLine = row.substr(row.find_first_not_of(' '));
     // Yellow (PC 14, sent as bright ANSI yellow) and light grey, not their red-blue swaps.
     const std::string cases[] = {
         R"(fill="#FFFF55" xml:space="preserve">CONVERSIONE LONGITUDINE DA GRADI A ORE</text>)",
         R"(fill="#AAAAAA" xml:space="preserve">VALORE IN GRADI, MINUTI e SECONDI D'ARCO</text>)",
         R"(fill="#FFFF55" xml:space="preserve">Gradi ..... 359</text>)",
-        R"(fill="#FFFF55" xml:space="preserve">23 Ore    59 Min.   59.93 Sec.</text>)",
+        R"(fill="#FFFF55" xml:space="preserve">)" + resultLine + "</text>",
         R"(fill="#AAAAAA" xml:space="preserve">press ENTER to finish</text>)",
         // The underline cursor after the closing prompt: row 20, column 48.
         R"(<rect x="480" y="407" width="10" height="3" fill="#AAAAAA"/>)",

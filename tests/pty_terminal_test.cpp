@@ -247,17 +247,18 @@ TEST(PtyTerminalTest, scrollKeepsTheLastRowAlsoAfterAResize) {
 
 namespace {
 
-// The program itself, run as a user runs it in a terminal.
-constexpr int yellow = 11;    // PC colour 14 as the terminal shows it: bright ANSI yellow
-constexpr int lightGrey = 7;  // PC colour 7
+// The program itself, run as a user runs it in a terminal, and the screens it must leave
+// (tests/data/screens).
+constexpr int yellow = 11;  // PC colour 14 as the terminal shows it: bright ANSI yellow
 
-const std::string title = "          CONVERSIONE LONGITUDINE DA GRADI A ORE";
-const std::string firstHeading = "          VALORE IN GRADI, MINUTI e SECONDI D'ARCO";
-const std::string degreesPrompt = "          Gradi .....";
-const std::string minutesPrompt = "          Minuti ....";
-const std::string secondsPrompt = "          Secondi ...";
-const std::string secondHeading = "          VALORE IN ORE, MINUTI E SECONDI DI TEMPO";
-const std::string closingPrompt = "                          press ENTER to finish";
+using expected_screen::Screen;
+const Screen standard = expected_screen::load("standard");
+const std::string title = standard.row(5);
+const std::string firstHeading = standard.row(8);
+const std::string degreesPrompt = standard.prompt(10);
+const std::string minutesPrompt = standard.prompt(11);
+const std::string secondsPrompt = standard.prompt(12);
+const std::string closingPrompt = standard.row(20);
 
 std::unique_ptr<Session> startProgram(int rows = 25, const std::string& outputFile = "") {
     pty_harness::Options options;
@@ -289,28 +290,11 @@ void expectRowColour(Session& s, int r, int foreground, const std::string& text)
     }
 }
 
-void expectStandardScreen(Session& s, int rows) {
-    for (int r : {1, 2, 3, 4, 6, 7, 9, 13, 14, 16, 18, 19}) EXPECT_EQ(s.row(r), "") << r;
-    for (int r = 21; r <= rows; ++r) EXPECT_EQ(s.row(r), "") << r;
-    EXPECT_EQ(s.row(5), title);
-    EXPECT_EQ(s.row(8), firstHeading);
-    EXPECT_EQ(s.row(10), degreesPrompt + " 15");
-    EXPECT_EQ(s.row(11), minutesPrompt + " 0");
-    EXPECT_EQ(s.row(12), secondsPrompt + " 0");
-    EXPECT_EQ(s.row(15), secondHeading);
-    EXPECT_EQ(s.row(17), "          1 Ore    0 Min.   0 Sec.");
-    EXPECT_EQ(s.row(20), closingPrompt);
-    expectRowColour(s, 5, yellow, title);
-    expectRowColour(s, 8, lightGrey, firstHeading);
-    expectRowColour(s, 10, yellow, s.row(10));
-    expectRowColour(s, 12, yellow, s.row(12));
-    expectRowColour(s, 15, lightGrey, secondHeading);
-    expectRowColour(s, 17, yellow, s.row(17));
-    expectRowColour(s, 20, lightGrey, closingPrompt);
-    // Every cell on an explicit black, so that light terminal themes keep the colours readable.
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= 80; c += 7) EXPECT_EQ(s.cell(r, c).background, 0) << r << "," << c;
-    }
+// The whole screen, every cell's text and colours (on an explicit black, so that light terminal
+// themes keep the colours readable), and the cursor once the run has ended.
+void expectScreen(Session& s, const Screen& expected, int rows, bool ended = true) {
+    EXPECT_EQ(expected_screen::differences(expected, pty_harness::shownOn(s, rows, ended)), "")
+        << s.screenText();
 }
 
 void runStandardDialogue(Session& s) {
@@ -334,7 +318,7 @@ TEST_P(PtyProgramTest, standardRunLeavesItsScreenAndTheTerminalAsFound) {
     EXPECT_EQ(s->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);  // overwrite mode
     s->type("\r");
     EXPECT_EQ(s->exitCode(), 0);
-    expectStandardScreen(*s, rows);
+    expectScreen(*s, standard, rows);
     EXPECT_TRUE(s->cursorVisible());
     EXPECT_TRUE(pty_harness::sameModes(s->modes(), s->modesAtStart()));
     // The run's modes are put back: autowrap and the cursor keys' normal mode.
@@ -393,9 +377,9 @@ TEST(PtyProgramEditing, keysEditTheLineAsTheyShould) {
     EXPECT_TRUE(cursorBecomes(*s, 11, 25));
     s->type("\r0\r");
     ASSERT_TRUE(rowBecomes(*s, 20, closingPrompt));
-    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   40 Sec.");
     s->type("\r");
     EXPECT_EQ(s->exitCode(), 0);
+    expectScreen(*s, expected_screen::load("edited_15_10_0"), 25);
 }
 
 TEST(PtyProgramEditing, refusedLineAsksAgainBelow) {
@@ -426,7 +410,9 @@ TEST(PtyProgramEditing, lineLongerThanItsRowGoesOnBelow) {
     ASSERT_TRUE(rowBecomes(*s, 12, minutesPrompt));
     s->type("0\r0\r");
     ASSERT_TRUE(rowBecomes(*s, 21, closingPrompt));  // one row lower than usual
-    EXPECT_EQ(s->row(18), "          0 Ore    28 Min.   0 Sec.");
+    s->type("\r");
+    EXPECT_EQ(s->exitCode(), 0);
+    expectScreen(*s, expected_screen::load("long_line"), 25);
 }
 
 TEST(PtyProgramRedirection, outputToAFileWhileKeysComeFromTheTerminal) {
@@ -509,7 +495,7 @@ TEST(PtyProgramResize, aResizeAtAPromptLosesNothing) {
     s->settle();
     s->resize(80, 25);
     ASSERT_TRUE(rowBecomes(*s, 20, closingPrompt));
-    expectStandardScreen(*s, 25);
+    expectScreen(*s, standard, 25, false);
     EXPECT_TRUE(cursorBecomes(*s, 20, 48));
     s->type("\r");
     EXPECT_EQ(s->exitCode(), 0);
@@ -533,7 +519,7 @@ TEST(PtyProgramResize, manyResizesDownToOneCellAreSurvived) {
     EXPECT_LT(s->output().size() - before, 40000u);
     s->type("\r0\r0\r\r");
     EXPECT_EQ(s->exitCode(), 0);
-    EXPECT_EQ(s->row(17), "          1 Ore    0 Min.   0 Sec.");
+    expectScreen(*s, standard, 25);
 }
 
 }  // namespace

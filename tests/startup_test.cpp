@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "expected_screen.h"
 #include "fakes/capture_host.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
@@ -56,7 +57,7 @@ TEST(Startup, normalEndWritesNothingAndLeavesTheScreen) {
     rig.keyboard.type("15\r0\r0\r\r");
     EXPECT_EQ(rig.start(), runtime::statusNormal);
     EXPECT_EQ(rig.host.output, "");
-    EXPECT_EQ(rig.display.text(17), "          1 Ore    0 Min.   0 Sec.");
+    EXPECT_EQ(rig.display.text(17), expected_screen::load("standard").row(17));
     EXPECT_EQ(rig.keyboard.remaining(), 0u);
     // restoreConsole: the cursor shown where the dialogue left it, below the closing prompt.
     EXPECT_TRUE(rig.display.cursorVisible);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -22,6 +23,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "expected_screen.h"
 
 extern char** environ;
 
@@ -202,6 +205,21 @@ public:
             if (i == r) return line;
         }
         return "";
+    }
+    // The pane's text as it is now, to compare with an expected screen (tmux shows no colours
+    // here), and the cursor unless withCursor is false.
+    expected_screen::Shown shown(bool withCursor = true) const {
+        auto rows = std::make_shared<std::vector<std::string>>();
+        std::istringstream lines(capture());
+        for (std::string line; std::getline(lines, line);) rows->push_back(line);
+        expected_screen::Shown shown;
+        shown.rows = options.rows;
+        shown.row = [rows](int r) {
+            return r <= static_cast<int>(rows->size()) ? (*rows)[static_cast<std::size_t>(r - 1)]
+                                                       : std::string();
+        };
+        if (withCursor) shown.cursor = cursor();
+        return shown;
     }
     // A format of the pane (display -p), without its line end.
     std::string format(const std::string& text) const {

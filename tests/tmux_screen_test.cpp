@@ -15,10 +15,10 @@ using tmux_harness::Tmux;
 using namespace std::chrono_literals;
 
 const std::string program = GEOTIME_PROGRAM;
-const std::string title = "          CONVERSIONE LONGITUDINE DA GRADI A ORE";
-const std::string degreesPrompt = "          Gradi .....";
-const std::string resultLine = "          1 Ore    0 Min.   0 Sec.";
-const std::string closingPrompt = "                          press ENTER to finish";
+// The screen of the standard run (tests/data/screens).
+const expected_screen::Screen standard = expected_screen::load("standard");
+const std::string title = standard.row(5);
+const std::string degreesPrompt = standard.prompt(10);
 const std::string endPrompt = "Hit any key to return to system";
 
 class TmuxScreenTest : public ::testing::Test {
@@ -43,7 +43,8 @@ TEST_F(TmuxScreenTest, aResizeAtAnyPromptLosesNothing) {
         std::pair<int, int> cursorThen;          // where the cursor then shows, clipped
         std::vector<std::string> finish;         // at the prompt, once the window is whole again
         int status;
-        std::vector<std::pair<int, std::string>> rows;  // then, before the finish
+        // Then, before the finish; none: the whole screen of the standard run.
+        std::vector<std::pair<int, std::string>> rows;
     };
     const std::vector<Case> cases = {
         {"first prompt, 80x15, answered while small",
@@ -54,7 +55,7 @@ TEST_F(TmuxScreenTest, aResizeAtAnyPromptLosesNothing) {
          {15, 48},
          {"Enter"},
          0,
-         {{5, title}, {10, degreesPrompt + " 15"}, {17, resultLine}, {20, closingPrompt}}},
+         {}},
         {"second prompt, 40 columns",
          {"15", "Enter"},
          "Minuti ....",
@@ -72,7 +73,7 @@ TEST_F(TmuxScreenTest, aResizeAtAnyPromptLosesNothing) {
          {3, 10},
          {"Enter"},
          0,
-         {{5, title}, {17, resultLine}, {20, closingPrompt}}},
+         {}},
         {"end prompt after a break, 30x8",
          {"12", "C-c"},
          endPrompt,
@@ -105,6 +106,16 @@ TEST_F(TmuxScreenTest, aResizeAtAnyPromptLosesNothing) {
             << t.cursor().first << "," << t.cursor().second << "\n"
             << t.capture();
         t.resize(80, 25);
+        if (c.rows.empty()) {
+            std::string differences;
+            EXPECT_TRUE(Tmux::waitUntil(
+                [&] {
+                    differences = expected_screen::differences(standard, t.shown(false));
+                    return differences.empty();
+                },
+                5000ms))
+                << differences << t.capture();
+        }
         for (const auto& shown : c.rows) {
             EXPECT_TRUE(Tmux::waitUntil([&] { return t.row(shown.first) == shown.second; }, 5000ms))
                 << "row " << shown.first << "\n"
@@ -144,7 +155,10 @@ TEST_F(TmuxScreenTest, everyCommonTermGetsTheModesBack) {
         ASSERT_TRUE(t.waitForPrompt()) << t.capture();
         EXPECT_EQ(t.modes(), found);
         EXPECT_TRUE(t.sttyUnchanged());
-        EXPECT_EQ(t.row(17), resultLine);
+        // The screen down to the shell's prompt, on the row below it.
+        EXPECT_EQ(expected_screen::differences(standard, t.shown(false), standard.cursorRow - 1),
+                  "");
+        EXPECT_EQ(t.cursor(), std::make_pair(standard.cursorRow, 3));
     }
 }
 

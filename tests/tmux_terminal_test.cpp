@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,27 @@ using tmux_harness::Tmux;
 using namespace std::chrono_literals;
 
 const std::string program = GEOTIME_PROGRAM;
-const std::string degreesPrompt = "Gradi .....";
+// The standard run: its screen (tests/data/screens) and its transcript through a pipe.
+const expected_screen::Screen standard = expected_screen::load("standard");
+const std::string degreesPrompt = standard.prompt(10);
+const std::string title = standard.row(5);
+const std::string resultLine = standard.row(17);
 const std::string endPrompt = "Hit any key to return to system";
+
+std::string goldenFile(const std::string& name) {
+    return tmux_harness::fileText(GEOTIME_SOURCE_DIR "/tests/golden/" + name);
+}
+
+// Text as a terminal shows it: without CR, and without the blanks at the end of each line.
+std::string asShown(std::string text) {
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(line.find_last_not_of(" \r") + 1);
+        out += line + "\n";
+    }
+    return out;
+}
 
 class TmuxTest : public ::testing::Test {
 protected:
@@ -121,13 +141,13 @@ TEST_F(TmuxTest, backgroundJobStopsAndRunsOnAfterFg) {
     ASSERT_TRUE(Tmux::waitUntil([&] { return processState(*pid) == 'T'; }));
     t.command("jobs");
     ASSERT_TRUE(t.waitForText("Stopped")) << t.capture();
-    EXPECT_EQ(t.capture().find("CONVERSIONE"), std::string::npos) << t.capture();
+    EXPECT_EQ(t.capture().find(title), std::string::npos) << t.capture();
     EXPECT_EQ(t.modes(), found);
     t.command("fg");
     ASSERT_TRUE(t.waitForText(degreesPrompt)) << t.capture();
-    EXPECT_NE(t.capture().find("CONVERSIONE"), std::string::npos);
+    EXPECT_NE(t.capture().find(title), std::string::npos);
     t.sendKeys({"15", "Enter", "0", "Enter", "0", "Enter"});
-    ASSERT_TRUE(t.waitForText("1 Ore")) << t.capture();
+    ASSERT_TRUE(t.waitForText(resultLine)) << t.capture();
     ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid));
     t.sendKeys({"Enter"});
     ASSERT_TRUE(t.waitForPrompt()) << t.capture();
@@ -152,7 +172,7 @@ TEST_F(TmuxTest, backgroundRunsThatDoNotStopLeaveTheTerminalAlone) {
     };
     const Case cases[] = {
         {"both streams redirected", program + " < answers > result & echo $! > pid", "result",
-         "1 Ore    0 Min.   0 Sec."},
+         goldenFile("standard_lf.out")},
         // The subshell's background job is left behind in a process group of its own once the
         // subshell ends; it starts only when the shell has taken the terminal back.
         {"an orphaned process group",
@@ -166,7 +186,7 @@ TEST_F(TmuxTest, backgroundRunsThatDoNotStopLeaveTheTerminalAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tmux t;
-        { std::ofstream(t.path("answers")) << "15\n0\n0\n\n"; }
+        { std::ofstream(t.path("answers")) << goldenFile("standard_lf.in"); }
         const Modes found = t.modes();
         t.command(c.command);
         const auto pid = t.recordedPid();
@@ -177,7 +197,7 @@ TEST_F(TmuxTest, backgroundRunsThatDoNotStopLeaveTheTerminalAlone) {
         }));
         EXPECT_NE(tmux_harness::fileText(t.path(c.file)).find(c.contents), std::string::npos)
             << tmux_harness::fileText(t.path(c.file));
-        EXPECT_EQ(t.capture().find("CONVERSIONE"), std::string::npos) << t.capture();
+        EXPECT_EQ(t.capture().find(title), std::string::npos) << t.capture();
         EXPECT_EQ(t.modes(), found);
     }
 }
@@ -206,23 +226,23 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
         steps.insert(steps.end(), answers.begin(), answers.end());
         return steps;
     };
+    // The answers show as the transcript through a pipe does, from the degrees prompt on: the
+    // terminal's echo in place of the program's.
+    const std::string transcript = asShown(goldenFile("standard_lf.out"));
     const std::vector<Case> cases = {
-        {"answers", answers, 0,
-         "          Gradi ..... 15\n          Minuti .... 0\n          Secondi ... 0\n\n\n"
-         "          VALORE IN ORE, MINUTI E SECONDI DI TEMPO\n\n"
-         "          1 Ore    0 Min.   0 Sec.\n\n\n"
-         "                          press ENTER to finish\n$"},
+        {"answers", answers, 0, transcript.substr(transcript.find(degreesPrompt)) + "$"},
         {"a refused line", with({{{"abc", "Enter"}, "Redo from start"}}), 0,
-         "          Gradi ..... abc\n\nRedo from start\n          Gradi ..... 15\n"},
+         degreesPrompt + " abc\n\nRedo from start\n" + degreesPrompt + " 15\n"},
         {"the interrupt key",
          {{{"C-c"}, endPrompt}, {{"x"}, ""}},
          130,
-         "          Gradi ..... ^C*Break*\nHit any key to return to system\n$"},
+         degreesPrompt + " ^C*Break*\nHit any key to return to system\n$"},
         {"the end-of-file key",
          {{{"C-d"}, endPrompt}, {{"x"}, ""}},
          1,
-         "          Gradi .....\nInput past end of file in module GEOTIME1 at address "
-         "1F3A:00AE\n\nHit any key to return to system\n$"},
+         degreesPrompt +
+             "\nInput past end of file in module GEOTIME1 at address 1F3A:00AE\n\nHit any key "
+             "to return to system\n$"},
         // The end prompt reads its key in the terminal's character mode: a signal there puts the
         // line mode back.
         {"SIGTERM at the end prompt",
@@ -230,7 +250,7 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
          128 + SIGTERM,
          "Hit any key to return to system"},
         {"the suspend key, then fg", with({{{"C-z"}, "Stopped"}, {{"fg", "Enter"}, ""}}), 0,
-         "1 Ore    0 Min.   0 Sec."},
+         resultLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +286,9 @@ TEST_F(TmuxTest, keysTypedBeforeTheRunTakesTheTerminalArriveAsTyped) {
     t.type(t.recorded(program));
     t.sendKeys({"Enter", "15", "Enter", "0", "Enter", "0", "Enter", "Enter"});
     EXPECT_EQ(t.recordedStatus(), 0) << t.capture();
-    EXPECT_NE(t.capture().find("1 Ore    0 Min.   0 Sec."), std::string::npos) << t.capture();
+    ASSERT_TRUE(t.waitForPrompt()) << t.capture();
+    // The screen down to the shell's prompt, on the row below it.
+    EXPECT_EQ(expected_screen::differences(standard, t.shown(false), standard.cursorRow - 1), "");
     EXPECT_TRUE(t.sttyUnchanged());
 }
 

@@ -5,16 +5,14 @@
 set -u
 program=$1
 source_dir=$2
+source "$(dirname "$0")/transcript.sh"
 failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for input in "$source_dir"/tests/golden/*.in; do
     name=$(basename "$input" .in)
     expected="$source_dir/tests/golden/$name.out"
-    env_file="$source_dir/tests/golden/$name.env"
-    env_args=()
-    [ -f "$env_file" ] && mapfile -t env_args < "$env_file"
-    setsid -w env "${env_args[@]}" "$program" < "$input" > "$work/$name.out" 2> "$work/$name.err"
+    run_transcript "$program" "$source_dir/tests/golden" "$name" "$work/$name.out" "$work/$name.err"
     status=$?
     want_status=$(cat "$source_dir/tests/golden/$name.status")
     if ! cmp -s "$expected" "$work/$name.out"; then

@@ -2,21 +2,25 @@
 // records into the console's input with WriteConsoleInputW, and reads every cell, attribute and
 // the cursor back with ReadConsoleOutputW and GetConsoleCursorInfo.
 //
-//   console_driver PROGRAM SCREENS_DIR [--write]
+//   console_driver PROGRAM SCREENS_DIR
 //
 // Runs the cases that fit the console's width (the script starts it at 80 and at 40 columns);
-// prints one line per case and exits with 1 when any failed. --write stores the screens of the
-// cases that compare whole screens instead of comparing them.
+// prints one line per case and exits with 1 when any failed. The cases that end on a whole
+// screen compare it, every cell's character and attribute and the cursor, with the expected
+// screens of SCREENS_DIR (tests/data/screens).
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "expected_screen.h"
 
 namespace {
 
@@ -74,6 +78,20 @@ struct Screen {
         return out.str();
     }
 };
+
+// The screen as the expected screens compare it.
+expected_screen::Shown shownOn(const Screen& screen, bool blanksByBackground) {
+    expected_screen::Shown shown;
+    shown.blanksShowBackgroundOnly = blanksByBackground;
+    shown.rows = screen.rows;
+    shown.row = [&screen](int r) { return screen.row(r); };
+    shown.attribute = [&screen](int r, int c) {
+        const WORD attribute = screen.attribute(r, c);
+        return attribute > 0xFF ? -1 : static_cast<int>(attribute);
+    };
+    shown.cursor = {screen.cursor.Y + 1, screen.cursor.X + 1};
+    return shown;
+}
 
 // The state that a run must give back.
 struct ConsoleState {
@@ -279,9 +297,12 @@ struct Case {
     int columns;              // the console width the case needs
     std::vector<Step> steps;  // the last step's keys end the run
     DWORD status;             // the exit status expected
-    const char* screen;       // a stored whole screen to compare at the end, or null
+    const char* screen;       // the expected screen to compare at the end, or null
     // Standard output redirected to a file, which must equal this golden transcript; or null.
     const char* outputTranscript = nullptr;
+    // Whether the screen's blanks are compared by their background alone: the blanks that an
+    // erase leaves keep the typing colour, which shows only as their black background.
+    bool blanksByBackground = false;
 };
 
 const std::vector<Case>& cases() {
@@ -290,7 +311,7 @@ const std::vector<Case>& cases() {
          80,
          {{"359{Enter}"}, {"59{Enter}"}, {"59{Enter}"}, {"{Enter}"}},
          0,
-         "standard_80"},
+         "fraction_of_a_second"},
         {"editing keys",
          80,
          {{"45{Left}{Left}3{End}0", {}, {{10, "          Gradi ..... 350"}}, 10, 26, 13},
@@ -299,10 +320,12 @@ const std::vector<Case>& cases() {
            {},
            {{10, "          Gradi ..... 5"}, {11, "          Minuti ...."}}},
           {"{Tab}7{EscNoChar}8{Enter}", {}, {{11, "          Minuti .... 8"}}},
-          {"0{Enter}", {}, {{17, "          0 Ore    20 Min.   32 Sec."}}},
+          {"0{Enter}"},
           {"{Enter}"}},
          0,
-         nullptr},
+         "edited_5_8_0",
+         nullptr,
+         true},
         {"Ctrl-T shows the key line, and hides it",
          80,
          {{"{CtrlT}",
@@ -318,10 +341,10 @@ const std::vector<Case>& cases() {
         {"a refused line asks again",
          80,
          {{"1a{Enter}", {}, {{11, ""}, {12, "Redo from start"}, {13, "          Gradi ....."}}},
-          {"15{Enter}0{Enter}0{Enter}", {}, {{20, "          1 Ore    0 Min.   0 Sec."}}},
+          {"15{Enter}0{Enter}0{Enter}"},
           {"{Enter}"}},
          0,
-         nullptr},
+         "refused_line"},
         {"Ctrl-C is a key: *Break* and the end prompt",
          80,
          {{"12{CtrlC}",
@@ -347,7 +370,7 @@ const std::vector<Case>& cases() {
          40,
          {{"90{Enter}"}, {"0{Enter}"}, {"0{Enter}"}, {"{Enter}"}},
          0,
-         "standard_40"},
+         "columns_40"},
     };
     return table;
 }
@@ -394,8 +417,7 @@ std::string readFile(const std::string& path) {
 }
 
 // Runs one case; empty when it passed, else what went wrong.
-std::string runCase(const Case& c, const std::string& program, const std::string& screens,
-                    bool write) {
+std::string runCase(const Case& c, const std::string& program, const std::string& screens) {
     clearConsole();
     setColours(usersColours);
     const bool coloursKept = hasColours(usersColours);
@@ -500,12 +522,16 @@ std::string runCase(const Case& c, const std::string& program, const std::string
     const ConsoleState after = stateNow();
     if (!(after == before)) complain("console " + after.text() + ", was " + before.text());
     if (c.screen) {
-        const std::string path = screens + "/" + c.screen + ".txt";
-        const std::string dump = readScreen().dump();
-        if (write) {
-            std::ofstream(path, std::ios::binary) << dump;
-        } else if (readFile(path) != dump) {
-            complain("the screen differs from " + path + ":\n" + dump);
+        const Screen now = readScreen();
+        try {
+            const std::string differences = expected_screen::differences(
+                expected_screen::load(screens, c.screen), shownOn(now, c.blanksByBackground));
+            if (!differences.empty()) {
+                complain(std::string("the screen differs from ") + c.screen + ":\n" + differences +
+                         now.dump());
+            }
+        } catch (const std::exception& e) {
+            complain(e.what());
         }
     }
     return problems;
@@ -518,13 +544,12 @@ BOOL WINAPI ignoreControl(DWORD) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: console_driver PROGRAM SCREENS_DIR [--write]\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: console_driver PROGRAM SCREENS_DIR\n");
         return 2;
     }
     const std::string program = argv[1];
     const std::string screens = argv[2];
-    const bool write = argc > 3 && std::strcmp(argv[3], "--write") == 0;
     SetConsoleCtrlHandler(ignoreControl, TRUE);
     // Inheritable, for a program started with standard handles of its own.
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
@@ -543,7 +568,7 @@ int main(int argc, char** argv) {
     for (const Case& c : cases()) {
         if (c.columns != columns) continue;
         ++ran;
-        const std::string problems = runCase(c, program, screens, write);
+        const std::string problems = runCase(c, program, screens);
         if (problems.empty()) {
             report += "ok   " + std::string(c.name) + "\n";
         } else {

@@ -15,7 +15,7 @@ failures=0
 for columns in 80 40; do
     rm -f "$work/status"
     tmux -L "$socket" -f /dev/null new-session -d -x "$columns" -y 25 \
-        "'$wine' '$driver' '$program' tests/windows/screens 2> '$work/report'; echo \$? > '$work/status'"
+        "'$wine' '$driver' '$program' tests/data/screens 2> '$work/report'; echo \$? > '$work/status'"
     # Every case has its own time limits inside the driver; this one only guards against a hang.
     for _ in $(seq 1 600); do
         [ -s "$work/status" ] && break

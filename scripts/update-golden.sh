@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Writes the golden transcripts and the expected screens again from the program, to be read as a
+# diff in review (git diff tests/golden tests/data/screens):
+#  - each tests/golden/NAME.in run through a pipe as the transcript test runs it gives NAME.out
+#    and NAME.status (the inputs and the .env files are the tests' own and stay);
+#  - each screen of tests/data/screens, its typed lines run through the dialogue on the in-memory
+#    display, gives its rows, attributes and cursor (its comments, size and lines stay);
+#  - doc/screen.svg, the README's picture, is drawn again as `make screenshot` draws it.
+# Needs the release build (make build; `make golden` does both). A run on an unchanged program
+# changes nothing. Fails when a transcript writes to standard error, which the test refuses.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+program=$build/geotime1
+writer=$build/tests/screen_writer
+if [ ! -x "$program" ] || [ ! -x "$writer" ]; then
+    echo "update-golden: $program or $writer is missing: run make build first" >&2
+    exit 1
+fi
+source tests/scripts/transcript.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+for input in tests/golden/*.in; do
+    name=$(basename "$input" .in)
+    status=0
+    run_transcript "$program" tests/golden "$name" "$work/out" "$work/err" || status=$?
+    if [ -s "$work/err" ]; then
+        echo "update-golden: $name wrote to standard error:" >&2
+        head -5 "$work/err" >&2
+        failures=$((failures + 1))
+        continue
+    fi
+    # Only what changed is written, so that an unchanged transcript keeps its file as it is.
+    cmp -s "$work/out" "tests/golden/$name.out" || cp "$work/out" "tests/golden/$name.out"
+    [ "$(cat "tests/golden/$name.status" 2> /dev/null)" = "$status" ] ||
+        echo "$status" > "tests/golden/$name.status"
+done
+"$writer" tests/data/screens > /dev/null || failures=$((failures + 1))
+# The README's picture, drawn from the pseudo-terminal run (the tool is built where libvterm is).
+if [ -x "$build/tools/screen_svg" ]; then
+    "$build/tools/screen_svg" "$program" doc/screen.svg || failures=$((failures + 1))
+fi
+
+git status --short -- tests/golden tests/data/screens doc/screen.svg
+exit $((failures > 0))
