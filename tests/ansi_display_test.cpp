@@ -1,4 +1,5 @@
 #include "platform/vt/ansi_display.h"
+#include "platform/vt/sequences.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST(AnsiDisplayTest, sgrChangeSendsOnlyWhatDiffers) {
         {std::nullopt, 0x10, true, "\x1b[0;38;2;0;0;0;48;2;0;0;170m"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::sgrChange(c.from, c.to, c.trueColour), c.sgr)
+        EXPECT_EQ(platform::vt::sgrChange(c.from, c.to, c.trueColour), c.sgr)
             << (c.from ? int(*c.from) : -1) << " to " << int(c.to);
     }
 }
@@ -496,11 +497,11 @@ TEST(AnsiDisplayTest, reportedPositionSavesTheFirstPlacement) {
     AnsiDisplay display(link, xtermTraits(), &reporter);
     display.query();
     link.fresh();
-    display.prepareDirectOutput(4, 9);
-    EXPECT_EQ(link.fresh(), "\x1b[?7h");  // autowrap for the bytes written straight
-    // A series goes on where the bytes written straight left the cursor.
-    display.prepareDirectOutput(5, 1);
-    EXPECT_EQ(link.fresh(), "");
+    display.writeThrough(4, 9, "ab");
+    EXPECT_EQ(link.fresh(), "\x1b[?7hab");  // autowrap for the bytes written through
+    // A series goes on where the bytes written through left the cursor.
+    display.writeThrough(5, 1, "c");
+    EXPECT_EQ(link.fresh(), "c");
 }
 
 TEST(AnsiDisplayTest, everythingGoesOutInOneWritePerFlush) {
@@ -517,32 +518,30 @@ TEST(AnsiDisplayTest, everythingGoesOutInOneWritePerFlush) {
     EXPECT_EQ(s.link.writes.size(), 1u);
 }
 
-TEST(AnsiDisplayTest, directOutputFlushesAndPlacesTheCursor) {
+TEST(AnsiDisplayTest, bytesWrittenThroughGoAfterTheDrawingInOneWrite) {
     Screen s({80, 25});
     s.display.putRun(3, 1, "12", 14);
-    s.display.prepareDirectOutput(3, 3);
+    s.display.writeThrough(3, 3, "*");
     ASSERT_EQ(s.link.writes.size(), 1u);
-    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[3H\x1b[0;93;40m12\x1b[?7h");
-    // The bytes written past the display leave the cursor where the display cannot know; the
-    // drawing turns autowrap off again.
+    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[3H\x1b[0;93;40m12\x1b[?7h*");
+    // The drawing does not take the cursor's place from them, and turns autowrap off again.
     s.display.putRun(3, 10, "x", 14);
     EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[3;10Hx");
 }
 
-TEST(AnsiDisplayTest, bytesWrittenStraightGoOnWhereTheyEndedAfterAResize) {
+TEST(AnsiDisplayTest, bytesWrittenThroughGoOnWhereTheyEndedAfterAResize) {
     Screen s({80, 25});
     s.display.putRun(3, 1, "12", 14);
-    s.display.prepareDirectOutput(3, 3);
-    s.display.keepDirectOutput("*Break*\r\nHit");
+    s.display.writeThrough(3, 3, "*Break*\r\nHit");
     s.link.fresh();
     // The end prompt waits with the cursor hidden; the window is resized meanwhile.
     s.link.resizePending = true;
-    s.display.prepareDirectOutput(4, 1);
+    s.display.writeThrough(4, 1, "!");
     const std::string out = s.link.fresh();
     EXPECT_NE(out.find("\x1b[3H\x1b[93m12*Break*"), std::string::npos);
     EXPECT_NE(out.find("\x1b[4H\x1b[93mHit"), std::string::npos);
     // Behind them, with autowrap on for them again.
-    EXPECT_EQ(out.substr(out.size() - 11), "\x1b[4;4H\x1b[?7h");
+    EXPECT_EQ(out.substr(out.size() - 12), "\x1b[4;4H\x1b[?7h!");
 }
 
 TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
@@ -658,13 +657,13 @@ TEST(AnsiDisplayTest, theModesAreAskedOnlyWhereTheCursorStyleIsDecscusr) {
     }
 }
 
-TEST(AnsiDisplayTest, bytesWrittenStraightFindTheWholeScreenScrolling) {
+TEST(AnsiDisplayTest, bytesWrittenThroughFindTheWholeScreenScrolling) {
     Screen s({80, 25});
     s.display.scrollUp(1, 24, 7);
-    s.display.prepareDirectOutput(24, 8);
+    s.display.writeThrough(24, 8, "x");
     EXPECT_EQ(s.link.fresh(),
-              runModes + "\x1b[1;24r\x1b[24H\x1b[0;37;40m\n\x1b[r\x1b[24;8H\x1b[?7h");
-    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[24;8H\r\n\x1b[?7h\x1b[?1l\x1b>");
+              runModes + "\x1b[1;24r\x1b[24H\x1b[0;37;40m\n\x1b[r\x1b[24;8H\x1b[?7hx");
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[24;9H\r\n\x1b[?7h\x1b[?1l\x1b>");
     s.display.scrollUp(1, 24, 7);
     EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[1;24r\x1b[24H\n");
 }
