@@ -657,6 +657,40 @@ TEST(AnsiDisplayTest, theModesAreAskedOnlyWhereTheCursorStyleIsDecscusr) {
     }
 }
 
+// A terminal asked whether it has DECSCUSR: the questions go out as to one that has it; the
+// shapes follow only where it told its style, which the end puts back.
+TEST(AnsiDisplayTest, shapesOfATerminalAskedFollowItsAnswer) {
+    struct Case {
+        std::optional<int> style;  // as the terminal told it; 7 is no style DECSCUSR has
+        const char* shapes;        // sent for an underline, a block, the start shape
+    };
+    const Case cases[] = {
+        {2, "\x1b[3 q\x1b[1 q\x1b[2 q"},
+        {std::nullopt, ""},
+        {7, ""},
+    };
+    for (const Case& c : cases) {
+        RecordingLink link;
+        FixedReporter reporter;
+        reporter.modes.cursorStyle = c.style;
+        reporter.answer = CellPosition{1, 1};
+        TerminalTraits traits = xtermTraits();
+        traits.capabilities.shapes = CursorShapeControl::askTerminal;
+        AnsiDisplay display(link, traits, &reporter);
+        display.query();
+        EXPECT_EQ(link.fresh(), "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p\x1bP$q q\x1b\\" + runModes +
+                                    "\x1b[6n\x1b[c");
+        std::string shapes;
+        for (const platform::CursorShape shape :
+             {platform::underlineCursor, platform::lowerHalfCursor, AnsiDisplay::startShape}) {
+            display.showCursor(1, 1, shape);
+            display.flush();
+            shapes += link.fresh();
+        }
+        EXPECT_EQ(shapes, c.shapes) << c.style.value_or(-1);
+    }
+}
+
 TEST(AnsiDisplayTest, bytesWrittenThroughFindTheWholeScreenScrolling) {
     Screen s({80, 25});
     s.display.scrollUp(1, 24, 7);
