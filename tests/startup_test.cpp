@@ -84,7 +84,7 @@ TEST(Startup, lineTerminalGetsTheDialogueAsTextAndAsksForTheEndKey) {
     EXPECT_EQ(rig.display.putRuns, 0);
 }
 
-// Every way a run can end after the start-up, with the bytes written straight, whether the end
+// Every way a run can end after the start-up, with the bytes written through, whether the end
 // prompt waited for a key, and the status.
 TEST(Startup, endsOfTheRun) {
     struct Case {
@@ -94,7 +94,7 @@ TEST(Startup, endsOfTheRun) {
         runtime::Module module;  // empty: the dialogue with the keys or the input below
         std::string keys;        // 3 is Ctrl-C; typed ahead, then a pause, then "k"
         std::string input;
-        std::string output;  // what was written straight (the whole stream when it is redirected)
+        std::string output;  // what was written through (the whole stream when it is redirected)
         bool prompted;
         int status;
     };
