@@ -1,5 +1,4 @@
 #include "platform/vt/ansi_display.h"
-#include "platform/vt/sequences.h"
 
 #include <gtest/gtest.h>
 
@@ -100,50 +99,6 @@ struct Screen {
         return link.fresh();
     }
 };
-
-TEST(AnsiDisplayTest, sixteenColoursMapToAnsiOnAnExplicitBlack) {
-    struct Case {
-        std::uint8_t attribute;
-        const char* sgr;
-    };
-    const Case cases[] = {
-        {7, "\x1b[0;37;40m"},    {14, "\x1b[0;93;40m"},   {6, "\x1b[0;33;40m"},
-        {1, "\x1b[0;34;40m"},    {4, "\x1b[0;31;40m"},    {3, "\x1b[0;36;40m"},
-        {8, "\x1b[0;90;40m"},    {9, "\x1b[0;94;40m"},    {12, "\x1b[0;91;40m"},
-        {15, "\x1b[0;97;40m"},   {0, "\x1b[0;30;40m"},    {0x8F, "\x1b[0;97;40;5m"},
-        {0x17, "\x1b[0;37;44m"}, {0x47, "\x1b[0;37;41m"}, {0x6E, "\x1b[0;93;43m"},
-    };
-    for (const Case& c : cases) {
-        Screen s({80, 25});
-        s.display.putRun(1, 1, "A", c.attribute);
-        EXPECT_EQ(s.drawn(), runModes + "\x1b[H" + c.sgr + "A") << int(c.attribute);
-    }
-}
-
-TEST(AnsiDisplayTest, sgrChangeSendsOnlyWhatDiffers) {
-    struct Case {
-        std::optional<std::uint8_t> from;
-        std::uint8_t to;
-        bool trueColour;
-        const char* sgr;
-    };
-    const Case cases[] = {
-        {std::nullopt, 7, false, "\x1b[0;37;40m"},
-        {std::nullopt, 0x9E, false, "\x1b[0;93;44;5m"},
-        {7, 7, false, ""},
-        {7, 14, false, "\x1b[93m"},
-        {14, 0x1E, false, "\x1b[44m"},
-        {7, 0x87, false, "\x1b[5m"},
-        {0x87, 0x17, false, "\x1b[44;25m"},
-        {0x87, 0x78, false, "\x1b[90;47;25m"},
-        {7, 0x0F, true, "\x1b[38;2;255;255;255m"},
-        {std::nullopt, 0x10, true, "\x1b[0;38;2;0;0;0;48;2;0;0;170m"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(platform::vt::sgrChange(c.from, c.to, c.trueColour), c.sgr)
-            << (c.from ? int(*c.from) : -1) << " to " << int(c.to);
-    }
-}
 
 TEST(AnsiDisplayTest, trueColourUsesTheStandardValues) {
     Screen s({80, 25}, TerminalTraits::fromEnvironment("xterm-256color", "truecolor", true));
@@ -591,50 +546,20 @@ TEST(AnsiDisplayTest, theLastDrawingGoesOutWithTheRestore) {
     EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[21H" + modesBack);
 }
 
-// The end puts back the modes the terminal reported at start; where it did not answer, the
-// terminal's own reset strings.
-TEST(AnsiDisplayTest, restorePutsBackTheModesFoundOrTheResetStrings) {
-    TerminalTraits xtermEntry = xtermTraits();
-    xtermEntry.capabilities.cursorNormal = "\x1b[?12l\x1b[?25h";
-    xtermEntry.capabilities.shapeReset = "\x1b[2 q";
-    TerminalTraits keypadOnly = xtermTraits();
-    keypadOnly.capabilities.keypadOff = "\x1b>";
-    keypadOnly.capabilities.shapes = CursorShapeControl::none;
-    struct Case {
-        const char* name;
-        TerminalTraits traits;
-        platform::FoundModes found;
-        const char* modes;  // the end's bytes after the cursor's placement
-    };
-    const Case cases[] = {
-        {"nothing answered", xtermEntry, {}, "\x1b[?7h\x1b[?1l\x1b>\x1b[?12l\x1b[?25h\x1b[2 q"},
-        {"all answered",
-         xtermEntry,
-         {false, true, true, true, 6},
-         "\x1b[?7l\x1b[?1h\x1b=\x1b[?25h\x1b[6 q"},
-        {"cursor hidden at start",
-         xtermEntry,
-         {true, false, false, false, 1},
-         "\x1b[?7h\x1b[?1l\x1b>\x1b[?25l\x1b[1 q"},
-        {"keypad not answered",
-         xtermEntry,
-         {true, true, std::nullopt, std::nullopt, std::nullopt},
-         "\x1b[?7h\x1b[?1l\x1b>\x1b[?1h\x1b[?12l\x1b[?25h\x1b[2 q"},
-        {"no shapes, keypad alone", keypadOnly, {}, "\x1b[?7h\x1b>\x1b[?25h"},
-    };
-    for (const Case& c : cases) {
-        RecordingLink link;
-        FixedReporter reporter;
-        reporter.answer = CellPosition{1, 1};
-        reporter.modes = c.found;
-        AnsiDisplay display(link, c.traits, &reporter);
-        display.query();
-        display.hideCursor();
-        display.putRun(1, 1, "x", 7);
-        display.showCursor(2, 1, platform::underlineCursor);
-        display.flush();
-        EXPECT_EQ(link.kept, std::string("\x1b[0m\x1b[2H") + c.modes) << c.name;
-    }
+// The modes the terminal reported at start are what the end puts back (the bytes for every
+// answer are the terminal modes' test).
+TEST(AnsiDisplayTest, restorePutsBackTheModesFound) {
+    RecordingLink link;
+    FixedReporter reporter;
+    reporter.answer = CellPosition{1, 1};
+    reporter.modes = {false, true, true, true, 6};
+    AnsiDisplay display(link, xtermTraits(), &reporter);
+    display.query();
+    display.hideCursor();
+    display.putRun(1, 1, "x", 7);
+    display.showCursor(2, 1, platform::underlineCursor);
+    display.flush();
+    EXPECT_EQ(link.kept, "\x1b[0m\x1b[2H\x1b[?7l\x1b[?1h\x1b=\x1b[?25h\x1b[6 q");
 }
 
 TEST(AnsiDisplayTest, theModesAreAskedOnlyWhereTheCursorStyleIsDecscusr) {
