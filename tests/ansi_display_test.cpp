@@ -1,5 +1,7 @@
 #include "platform/vt/ansi_display.h"
 
+#include "fakes/terminal_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,8 @@ using platform::CellSize;
 using platform::CursorShapeControl;
 using platform::TerminalTraits;
 
-// Records every write; the size and the resize flag are the test's to set.
+// Records every write and shows it on a terminal; the size and the resize flag are the test's to
+// set.
 class RecordingLink : public platform::TerminalLink {
 public:
     std::vector<std::string> writes;
@@ -22,11 +25,19 @@ public:
     bool resizePending = false;
     bool fails = false;
     std::string kept;
+    fakes::TerminalScreen terminal{80, 25};
 
     bool send(std::string_view bytes) override {
         if (fails) return false;
         writes.emplace_back(bytes);
+        terminal.feed(bytes);
         return true;
+    }
+    // The terminal takes a new size, and shows nothing of what it showed.
+    void resize(CellSize size) {
+        terminalSize = size;
+        resizePending = true;
+        terminal.resize(size.columns, size.rows, '#');
     }
     std::optional<CellSize> size() override { return terminalSize; }
     bool takeResize() override { return std::exchange(resizePending, false); }
@@ -90,7 +101,9 @@ struct Screen {
     RecordingLink link;
     AnsiDisplay display;
     explicit Screen(CellSize size, TerminalTraits traits = xtermTraits())
-        : display((link.terminalSize = size, link), traits, nullptr) {
+        : display(
+              (link.terminalSize = size, link.terminal.resize(size.columns, size.rows, ' '), link),
+              traits, nullptr) {
         display.query();
         link.fresh();
     }
@@ -174,27 +187,43 @@ TEST(AnsiDisplayTest, scrolledInRowWrittenAsSpacesWithoutBackgroundErase) {
     EXPECT_EQ(s.drawn(), runModes + "\x1b[1;4r\x1b[4H\x1b[0;93;40m\n" + std::string(40, ' '));
 }
 
+// The rows of the terminal, joined by '|', trailing blanks dropped.
+std::string shownRows(const fakes::TerminalScreen& t) {
+    std::string out;
+    for (int row = 1; row <= t.rows(); ++row) {
+        if (row > 1) out += '|';
+        out += t.text(row);
+    }
+    return out;
+}
+
 TEST(AnsiDisplayTest, resizeDrawsEverythingAgainFittedToTheTerminal) {
     Screen s({40, 5});
     s.display.putRun(1, 1, "top", 14);
     s.display.scrollUp(1, 4, 7);
+    s.display.putRun(3, 1, std::string(40, '3'), 14);
     s.display.putRun(5, 1, "keys", 7);
     s.display.showCursor(2, 3, platform::underlineCursor);
     s.drawn();
-    // Smaller: the rows and columns that fit, the region cut short, the cursor where it belongs.
-    s.link.resizePending = true;
-    s.link.terminalSize = CellSize{30, 3};
-    const std::string blank30(30, ' ');
-    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;3r" + blank30 + "\x1b[2H" + blank30 + "\x1b[3H" +
-                             blank30 + "\x1b[2;3H\x1b[?25h");
+    EXPECT_EQ(shownRows(s.link.terminal), "||" + std::string(40, '3') + "||keys");
+    // Smaller: the rows and columns that fit, in their colours, the cursor where it belongs.
+    s.link.resize({30, 3});
+    s.drawn();
+    EXPECT_EQ(shownRows(s.link.terminal), "||" + std::string(30, '3'));
+    EXPECT_EQ(s.link.terminal.cell(3, 30).attribute, 14);
+    EXPECT_EQ(std::make_pair(s.link.terminal.cursorRow, s.link.terminal.cursorColumn),
+              std::make_pair(2, 3));
+    EXPECT_TRUE(s.link.terminal.cursorVisible);
     // Back to a larger size: everything shows again, the rest of the terminal erased.
-    s.link.resizePending = true;
-    s.link.terminalSize = CellSize{50, 6};
-    const std::string blank40(40, ' ');
-    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;4r" + blank40 + "\x1b[K\x1b[2H" + blank40 +
-                             "\x1b[K\x1b[3H" + blank40 + "\x1b[K\x1b[4H" + blank40 +
-                             "\x1b[K\x1b[5Hkeys" + std::string(36, ' ') +
-                             "\x1b[K\x1b[6H\x1b[J\x1b[2;3H\x1b[?25h");
+    s.link.resize({50, 6});
+    s.drawn();
+    EXPECT_EQ(shownRows(s.link.terminal), "||" + std::string(40, '3') + "||keys|");
+    EXPECT_EQ(std::make_pair(s.link.terminal.cursorRow, s.link.terminal.cursorColumn),
+              std::make_pair(2, 3));
+    // A scroll then uses the region again, cut to the rows that show.
+    s.display.scrollUp(1, 4, 7);
+    s.drawn();
+    EXPECT_EQ(shownRows(s.link.terminal), "|" + std::string(40, '3') + "|||keys|");
 }
 
 TEST(AnsiDisplayTest, manyResizesBeforeAFlushDrawOnceAndDownToOneCell) {
@@ -488,15 +517,18 @@ TEST(AnsiDisplayTest, bytesWrittenThroughGoOnWhereTheyEndedAfterAResize) {
     Screen s({80, 25});
     s.display.putRun(3, 1, "12", 14);
     s.display.writeThrough(3, 3, "*Break*\r\nHit");
-    s.link.fresh();
     // The end prompt waits with the cursor hidden; the window is resized meanwhile.
-    s.link.resizePending = true;
+    s.link.resize({80, 25});
     s.display.writeThrough(4, 1, "!");
-    const std::string out = s.link.fresh();
-    EXPECT_NE(out.find("\x1b[3H\x1b[93m12*Break*"), std::string::npos);
-    EXPECT_NE(out.find("\x1b[4H\x1b[93mHit"), std::string::npos);
-    // Behind them, with autowrap on for them again.
-    EXPECT_EQ(out.substr(out.size() - 12), "\x1b[4;4H\x1b[?7h!");
+    // Drawn again, in the colours they were written in, and the next bytes behind them, with
+    // autowrap on for them again.
+    EXPECT_EQ(s.link.terminal.text(3), "12*Break*");
+    EXPECT_EQ(s.link.terminal.text(4), "Hit!");
+    EXPECT_EQ(s.link.terminal.cell(4, 1).attribute, 14);
+    EXPECT_EQ(s.link.terminal.text(5), "");
+    EXPECT_EQ(std::make_pair(s.link.terminal.cursorRow, s.link.terminal.cursorColumn),
+              std::make_pair(4, 5));
+    EXPECT_TRUE(s.link.terminal.autowrap);
 }
 
 TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
@@ -634,11 +666,20 @@ TEST(AnsiDisplayTest, redrawSendsTheModesAndTheCells) {
     s.display.putRun(3, 39, "k", 7);
     s.display.showCursor(1, 3, platform::underlineCursor);
     s.drawn();
+    // The terminal was reset meanwhile (a stop and continue): its modes and its cells are gone.
+    s.link.terminal.resize(40, 3, '#');
+    s.link.terminal.autowrap = true;
+    s.link.terminal.cursorStyle = 0;
     s.display.redraw();
-    const std::string row2(40, ' ');
-    EXPECT_EQ(s.link.fresh(), "\x1b[?25l" + runModes + "\x1b[H\x1b[0;93;40mhi\x1b[37m" +
-                                  std::string(38, ' ') + "\x1b[2H" + row2 + "\x1b[3H" +
-                                  std::string(38, ' ') + "k \x1b[1;3H\x1b[?25h\x1b[3 q");
+    EXPECT_EQ(shownRows(s.link.terminal), "hi||" + std::string(38, ' ') + "k");
+    EXPECT_EQ(s.link.terminal.cell(1, 1).attribute, 14);
+    EXPECT_EQ(s.link.terminal.cell(3, 39).attribute, 7);
+    EXPECT_EQ(std::make_pair(s.link.terminal.cursorRow, s.link.terminal.cursorColumn),
+              std::make_pair(1, 3));
+    EXPECT_TRUE(s.link.terminal.cursorVisible);
+    EXPECT_EQ(s.link.terminal.cursorStyle, 3);
+    EXPECT_FALSE(s.link.terminal.autowrap);
+    EXPECT_EQ(s.link.fresh().substr(0, 6 + runModes.size()), "\x1b[?25l" + runModes);
 }
 
 TEST(AnsiDisplayTest, goneTerminalIsNotWrittenAgain) {

@@ -88,7 +88,8 @@ std::string rowsOf(const CellGrid& grid) {
             line += static_cast<char>(grid.at(row, column).code);
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        out += (row > 1 ? "|" : "") + line;
+        if (row > 1) out += '|';
+        out += line;
     }
     return out;
 }
