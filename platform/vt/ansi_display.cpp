@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/vt/sequences.h"
 #include "platform/vt/terminal_modes.h"
