@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "console/print.h"
 #include "runtime/support/run_state.h"
 
@@ -39,22 +41,25 @@ float Console::inputNumber(std::string_view prompt, const InputRequest& request)
     return console::inputNumber(screen_, editor, run, prompt, request);
 }
 
-void Console::writeStraight(std::string_view bytes) {
-    // The display sends what it gathered first, and follows the bytes on the terminal: where
-    // they leave its cursor and what they show are its to know.
+void Console::writeThrough(std::string_view bytes) {
     if (screen_.redirection().textAsStream()) {
-        display.flush();
+        display.flush();  // what is drawn comes first
+        host.writeOutput(bytes);
     } else {
-        display.prepareDirectOutput(screen_.cursorRow(), screen_.cursorColumn());
+        display.writeThrough(screen_.cursorRow(), screen_.cursorColumn(), bytes);
     }
-    host.writeOutput(bytes);
-    if (!screen_.redirection().textAsStream()) display.keepDirectOutput(bytes);
     for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
         if (bytes[at] == '\r' && bytes[at + 1] == '\n') {
             screen_.followLineEnd();
             ++at;
         }
     }
+}
+
+void Console::showCursorBelowText() {
+    if (screen_.cursorColumn() == 1) return;
+    display.showCursor(std::min(screen_.cursorRow() + 1, screen_.rows()), 1,
+                       screen_.startCursorShape());
 }
 
 void Console::waitForAnyKey() {

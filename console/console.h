@@ -41,10 +41,14 @@ public:
     // Returns only with an accepted line; a break or the end of redirected input ends the run.
     float inputNumber(std::string_view prompt, const InputRequest& request);
 
-    // The report, "*Break*" and the end prompt: bytes straight to standard output. The first of
-    // a series starts at the screen cursor; the screen cursor follows only their line ends (CR LF),
-    // the display (while standard output is the terminal) all of them.
-    void writeStraight(std::string_view bytes);
+    // The report, "*Break*" and the end prompt: bytes written through, to the terminal through
+    // the display while standard output is the terminal, else to standard output through the
+    // host. The first of a series starts at the screen cursor; the screen cursor follows only
+    // their line ends (CR LF), the display all of them.
+    void writeThrough(std::string_view bytes);
+    // After "*Break*" went to a redirected output while the terminal shows the screen: the
+    // terminal cursor at the start of the row below the screen cursor, in the start shape.
+    void showCursorBelowText();
     void discardKeys() { keyboard.discardPending(); }
     // The host's wait; keys typed meanwhile stay pending.
     void pause(int milliseconds) { host.pause(milliseconds); }

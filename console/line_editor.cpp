@@ -321,7 +321,12 @@ void LineEditor::finishLine() {
 
 void LineEditor::soundBell() {
     screen.flushIfDrawn();  // what is drawn so far comes before the bell
-    host.writeOutput("\a");
+    // A byte of the output stream where the text goes there; on the terminal, its bell.
+    if (screen.redirection().textAsStream()) {
+        host.writeOutput("\a");
+    } else {
+        screen.ringBell();
+    }
 }
 
 }  // namespace console

@@ -9,7 +9,6 @@ namespace console {
 namespace {
 
 constexpr int tabWidth = 8;
-constexpr int widestRows = 255;  // the row fields of the screen model are 8-bit
 
 // The codes 0..31 that act on the screen; every other code shows its glyph.
 constexpr bool actsOnScreen(std::uint8_t c) {
@@ -46,9 +45,9 @@ const runtime::Redirection& TextScreen::redirection() const {
 
 bool TextScreen::openConsole() {
     const std::optional<platform::DisplayState> state = display.query();
-    if (!state || state->rows < 2) return false;
-    columns_ = state->columns == 40 ? 40 : 80;
-    rows_ = std::min(state->rows, widestRows);
+    if (!state || state->rows < platform::pc::minimumRows) return false;
+    columns_ = platform::pc::fitColumns(state->columns);
+    rows_ = platform::pc::fitRows(state->rows);
     windowTop_ = 1;
     windowBottom_ = rows_ - 1;
     cursorRow_ = std::clamp(state->cursorRow, 1, rows_);
@@ -104,7 +103,7 @@ void TextScreen::setForeground(std::int16_t n) {
     if (n < 0 || n > 31) run.raiseRuntimeError(runtime::ErrorCode::illegalFunctionCall);
     useScreen();
     foreground_ = n;
-    attribute_ = static_cast<std::uint8_t>((n >= 16 ? 128 : 0) + 16 * (background_ % 8) + n % 16);
+    attribute_ = platform::pc::attributeOf(n, background_);
 }
 
 void TextScreen::putChar(std::uint8_t c) {

@@ -73,7 +73,9 @@ public:
     void flushIfDrawn() {
         if (drawnSinceFlush) flushDisplay();
     }
-    // After a CR LF written straight to standard output: column 1 of the next row, staying on
+    // The display's bell, sent with what is drawn next.
+    void ringBell() { display.bell(); }
+    // After a CR LF written through to standard output: column 1 of the next row, staying on
     // windowBottom when the cursor is there or below it.
     void followLineEnd();
 
@@ -142,7 +144,7 @@ private:
     bool lineInput = false;
     bool terminalCursorShown = true;  // as the terminal was found
     bool drawnSinceFlush = false;
-    platform::CursorShape startCursorShape_ = 0x0607;
+    platform::CursorShape startCursorShape_ = platform::startCursorShape;
 
     std::string streamBytes;
     int batchDepth = 0;

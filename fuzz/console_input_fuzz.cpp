@@ -33,8 +33,9 @@ namespace {
 struct Screen {
     int columns, rows;
 };
+// The smallest are the fewest rows a display reports (a smaller host shows them clipped).
 constexpr Screen screens[] = {{80, 25}, {40, 25}, {80, 3}, {40, 8},
-                              {80, 50}, {80, 24}, {40, 2}, {80, 2}};
+                              {80, 50}, {80, 24}, {40, 3}, {80, 4}};
 
 struct Rig;
 void check(const Rig& rig);

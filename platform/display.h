@@ -5,14 +5,9 @@
 #include <optional>
 #include <string_view>
 
-namespace platform {
+#include "platform/pc_display.h"
 
-// A cursor shape as a PC display gives it: start scan line in the high byte, end scan line in
-// the low byte, bit 13 set for a hidden cursor.
-using CursorShape = std::uint16_t;
-inline constexpr CursorShape underlineCursor = 0x0707;  // the cell's bottom scan line
-inline constexpr CursorShape lowerHalfCursor = 0x0407;  // lines 4 to 7 of 0..7
-inline constexpr CursorShape cursorOffBit = 0x2000;
+namespace platform {
 
 // What the display reports at start.
 struct DisplayState {
@@ -20,7 +15,7 @@ struct DisplayState {
     int rows = 25;
     int cursorRow = 1;
     int cursorColumn = 1;
-    CursorShape cursorShape = 0x0607;
+    CursorShape cursorShape = startCursorShape;
 };
 
 class Display {
@@ -39,18 +34,19 @@ public:
     // Shows the terminal cursor at row, column (column may be columns + 1: the line is full).
     virtual void showCursor(int row, int column, CursorShape shape) = 0;
     virtual void hideCursor() = 0;
+    // Sounds the bell, gathered after what the calls before it gathered; moves nothing.
     virtual void bell() = 0;
     // Makes colour numbers 0..15 show the standard palette, where the display can.
     virtual void loadPalette() = 0;
-    // Before bytes go straight to standard output while it is this display: sends what is
-    // gathered and puts the terminal cursor at row, column, so that the bytes appear there. While
-    // nothing was drawn since the last bytes written straight, they go on where those left the
-    // cursor instead, and row and column are not used.
-    virtual void prepareDirectOutput(int row, int column) = 0;
-    // After those bytes were written: the display follows them (where they left the cursor, what
-    // they show). Until something is drawn again, showCursor shows the cursor where they left it.
-    virtual void keepDirectOutput(std::string_view bytes) = 0;
-    // Sends what the calls above gathered; the only call that reaches a terminal.
+    // Bytes written through to the terminal (the reports, "*Break*", the end prompt), sent after
+    // what is gathered: from row, column on, or, while nothing was drawn since the last bytes
+    // written through, where those left the cursor (row and column are then not used). They go
+    // in the colours of the last drawing and move as on a terminal left alone: CR, LF, a wrap
+    // after the last column, the whole screen up at the last row. Until something is drawn
+    // again, showCursor shows the cursor where they left it.
+    virtual void writeThrough(int row, int column, std::string_view bytes) = 0;
+    // Sends what the calls above gathered; with writeThrough, the only call that reaches a
+    // terminal.
     virtual void flush() = 0;
     // The last flush of the run, as the console gives the display back: a display may hold what
     // is gathered until the host's end, to send it there together with what puts the terminal

@@ -17,8 +17,7 @@ public:
     void hideCursor() override {}
     void bell() override {}
     void loadPalette() override {}
-    void prepareDirectOutput(int, int) override {}
-    void keepDirectOutput(std::string_view) override {}
+    void writeThrough(int, int, std::string_view) override {}
     void flush() override {}
 };
 

@@ -1,9 +1,6 @@
 #include "runtime/run_end.h"
 
-#include <algorithm>
-
 #include "console/console.h"
-#include "platform/display.h"
 #include "platform/host.h"
 #include "runtime/support/message_table.h"
 #include "runtime/support/runtime_error.h"
@@ -20,12 +17,12 @@ int writeEnd(const ProgramEnd& end, console::Console& console, platform::Host& h
             return statusNormal;
         case EndKind::runtimeError:
             run.lastErrorCode = end.code;
-            console.writeStraight(reportText(end.code, end.offset));
+            console.writeThrough(reportText(end.code, end.offset));
             return statusError;
         case EndKind::breakKey:
             console.discardKeys();
             run.lastErrorCode = codeOf(ErrorCode::breakKey);
-            console.writeStraight(messageText(codeOf(ErrorCode::breakKey)));
+            console.writeThrough(messageText(codeOf(ErrorCode::breakKey)));
             return statusBreak;
         case EndKind::startupFailure:
             // The console is not the program's yet: the text goes where the terminal has its
@@ -44,36 +41,31 @@ int writeEnd(const ProgramEnd& end, console::Console& console, platform::Host& h
 
 // The shell's prompt comes where the terminal cursor is left: at column 1, so that it does not
 // overwrite the last text. Only a break without the end prompt leaves it elsewhere: "*Break*"
-// ends the bytes written straight, and the screen cursor stands at the end of the typed text.
+// ends the bytes written through, and the screen cursor stands at the end of the typed text.
 // The console is given back in between.
-void giveBackAtLineStart(console::Console& console, platform::Display& display, const RunState& run,
-                         bool breakWithoutPrompt) {
-    const console::TextScreen& screen = console.screen();
-    const bool atLineEnd = breakWithoutPrompt && screen.screenUsed();
+void giveBackAtLineStart(console::Console& console, const RunState& run, bool breakWithoutPrompt) {
+    const bool atLineEnd = breakWithoutPrompt && console.screen().screenUsed();
     // "*Break*" on the terminal: its line ends, and the screen cursor follows.
-    if (atLineEnd && !run.redirection().output) console.writeStraight("\r\n");
+    if (atLineEnd && !run.redirection().output) console.writeThrough("\r\n");
     console.restoreConsole();
     // "*Break*" went to the file; the terminal shows the screen with the typed text.
-    if (atLineEnd && run.redirection().output && screen.cursorColumn() != 1) {
-        display.showCursor(std::min(screen.cursorRow() + 1, screen.rows()), 1,
-                           screen.startCursorShape());
-    }
+    if (atLineEnd && run.redirection().output) console.showCursorBelowText();
 }
 
 }  // namespace
 
 void keyPrompt(console::Console& console) {
-    console.writeStraight("\r\n");
-    console.writeStraight(messageText(hitAnyKeyMessage));
+    console.writeThrough("\r\n");
+    console.writeThrough(messageText(hitAnyKeyMessage));
     console.pause(keyPromptPauseMs);
     console.discardKeys();
     console.waitForAnyKey();
     console.discardKeys();
-    console.writeStraight("\r\n");
+    console.writeThrough("\r\n");
 }
 
-int endOfRun(const ProgramEnd& end, console::Console& console, platform::Display& display,
-             platform::Host& host, RunState& run) {
+int endOfRun(const ProgramEnd& end, console::Console& console, platform::Host& host,
+             RunState& run) {
     const int status = writeEnd(end, console, host, run);
     if (status == statusHangup || isStartupFailure(run.lastErrorCode)) return status;
     const bool prompted =
@@ -87,7 +79,7 @@ int endOfRun(const ProgramEnd& end, console::Console& console, platform::Display
             throw;
         }
     }
-    giveBackAtLineStart(console, display, run, end.kind == EndKind::breakKey && !prompted);
+    giveBackAtLineStart(console, run, end.kind == EndKind::breakKey && !prompted);
     return status;
 }
 

@@ -5,9 +5,8 @@
 #include "runtime/support/run_state.h"
 
 namespace platform {
-class Display;
 class Host;
-}  // namespace platform
+}
 namespace console {
 class Console;
 }
@@ -28,9 +27,9 @@ inline constexpr int keyPromptPauseMs = 50;
 
 // The end of the run for an end that reached the top of the program. By end.kind:
 //  - normal: nothing is written; status 0;
-//  - runtimeError: the report (CR LF, message, location part, CR LF) written straight at the
+//  - runtimeError: the report (CR LF, message, location part, CR LF) written through at the
 //    screen cursor; status 1;
-//  - breakKey: pending keys discarded, "*Break*" written straight after the typed text; 130;
+//  - breakKey: pending keys discarded, "*Break*" written through after the typed text; 130;
 //  - startupFailure: the report without location written plainly, before the console is the
 //    program's; status 1;
 //  - fatalError: "\r\nrun-time error " and the R60nn text of end.code, written plainly; 255;
@@ -38,8 +37,7 @@ inline constexpr int keyPromptPauseMs = 50;
 // Then, when the run had started (no start-up failure): after an error or a break and with
 // neither stream redirected the end prompt (keyPrompt); the terminal cursor left at column 1 so
 // that the shell's prompt does not overwrite the last text; restoreConsole. Returns the status.
-int endOfRun(const ProgramEnd& end, console::Console& console, platform::Display& display,
-             platform::Host& host, RunState& run);
+int endOfRun(const ProgramEnd& end, console::Console& console, platform::Host& host, RunState& run);
 
 // "Hit any key to return to system" on a line of its own: CR LF, the text, a short pause, the
 // keys typed meanwhile discarded, any key read without echo and with the cursor hidden (Ctrl-C

@@ -90,7 +90,7 @@ int startProgram(const Platform& platform) {
                              run.statementOffset};
         }
     } catch (const ProgramEnd& end) {
-        return endOfRun(end, console, platform.display, platform.host, run);
+        return endOfRun(end, console, platform.host, run);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/vt/ansi_display.h"
 
+#include "fakes/terminal_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,8 @@ using platform::CellSize;
 using platform::CursorShapeControl;
 using platform::TerminalTraits;
 
-// Records every write; the size and the resize flag are the test's to set.
+// Records every write and shows it on a terminal; the size and the resize flag are the test's to
+// set.
 class RecordingLink : public platform::TerminalLink {
 public:
     std::vector<std::string> writes;
@@ -22,11 +25,19 @@ public:
     bool resizePending = false;
     bool fails = false;
     std::string kept;
+    fakes::TerminalScreen terminal{80, 25};
 
     bool send(std::string_view bytes) override {
         if (fails) return false;
         writes.emplace_back(bytes);
+        terminal.feed(bytes);
         return true;
+    }
+    // The terminal takes a new size, and shows nothing of what it showed.
+    void resize(CellSize size) {
+        terminalSize = size;
+        resizePending = true;
+        terminal.resize(size.columns, size.rows, '#');
     }
     std::optional<CellSize> size() override { return terminalSize; }
     bool takeResize() override { return std::exchange(resizePending, false); }
@@ -90,7 +101,9 @@ struct Screen {
     RecordingLink link;
     AnsiDisplay display;
     explicit Screen(CellSize size, TerminalTraits traits = xtermTraits())
-        : display((link.terminalSize = size, link), traits, nullptr) {
+        : display(
+              (link.terminalSize = size, link.terminal.resize(size.columns, size.rows, ' '), link),
+              traits, nullptr) {
         display.query();
         link.fresh();
     }
@@ -99,50 +112,6 @@ struct Screen {
         return link.fresh();
     }
 };
-
-TEST(AnsiDisplayTest, sixteenColoursMapToAnsiOnAnExplicitBlack) {
-    struct Case {
-        std::uint8_t attribute;
-        const char* sgr;
-    };
-    const Case cases[] = {
-        {7, "\x1b[0;37;40m"},    {14, "\x1b[0;93;40m"},   {6, "\x1b[0;33;40m"},
-        {1, "\x1b[0;34;40m"},    {4, "\x1b[0;31;40m"},    {3, "\x1b[0;36;40m"},
-        {8, "\x1b[0;90;40m"},    {9, "\x1b[0;94;40m"},    {12, "\x1b[0;91;40m"},
-        {15, "\x1b[0;97;40m"},   {0, "\x1b[0;30;40m"},    {0x8F, "\x1b[0;97;40;5m"},
-        {0x17, "\x1b[0;37;44m"}, {0x47, "\x1b[0;37;41m"}, {0x6E, "\x1b[0;93;43m"},
-    };
-    for (const Case& c : cases) {
-        Screen s({80, 25});
-        s.display.putRun(1, 1, "A", c.attribute);
-        EXPECT_EQ(s.drawn(), runModes + "\x1b[H" + c.sgr + "A") << int(c.attribute);
-    }
-}
-
-TEST(AnsiDisplayTest, sgrChangeSendsOnlyWhatDiffers) {
-    struct Case {
-        std::optional<std::uint8_t> from;
-        std::uint8_t to;
-        bool trueColour;
-        const char* sgr;
-    };
-    const Case cases[] = {
-        {std::nullopt, 7, false, "\x1b[0;37;40m"},
-        {std::nullopt, 0x9E, false, "\x1b[0;93;44;5m"},
-        {7, 7, false, ""},
-        {7, 14, false, "\x1b[93m"},
-        {14, 0x1E, false, "\x1b[44m"},
-        {7, 0x87, false, "\x1b[5m"},
-        {0x87, 0x17, false, "\x1b[44;25m"},
-        {0x87, 0x78, false, "\x1b[90;47;25m"},
-        {7, 0x0F, true, "\x1b[38;2;255;255;255m"},
-        {std::nullopt, 0x10, true, "\x1b[0;38;2;0;0;0;48;2;0;0;170m"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(platform::sgrChange(c.from, c.to, c.trueColour), c.sgr)
-            << (c.from ? int(*c.from) : -1) << " to " << int(c.to);
-    }
-}
 
 TEST(AnsiDisplayTest, trueColourUsesTheStandardValues) {
     Screen s({80, 25}, TerminalTraits::fromEnvironment("xterm-256color", "truecolor", true));
@@ -218,27 +187,43 @@ TEST(AnsiDisplayTest, scrolledInRowWrittenAsSpacesWithoutBackgroundErase) {
     EXPECT_EQ(s.drawn(), runModes + "\x1b[1;4r\x1b[4H\x1b[0;93;40m\n" + std::string(40, ' '));
 }
 
+// The rows of the terminal, joined by '|', trailing blanks dropped.
+std::string shownRows(const fakes::TerminalScreen& t) {
+    std::string out;
+    for (int row = 1; row <= t.rows(); ++row) {
+        if (row > 1) out += '|';
+        out += t.text(row);
+    }
+    return out;
+}
+
 TEST(AnsiDisplayTest, resizeDrawsEverythingAgainFittedToTheTerminal) {
     Screen s({40, 5});
     s.display.putRun(1, 1, "top", 14);
     s.display.scrollUp(1, 4, 7);
+    s.display.putRun(3, 1, std::string(40, '3'), 14);
     s.display.putRun(5, 1, "keys", 7);
     s.display.showCursor(2, 3, platform::underlineCursor);
     s.drawn();
-    // Smaller: the rows and columns that fit, the region cut short, the cursor where it belongs.
-    s.link.resizePending = true;
-    s.link.terminalSize = CellSize{30, 3};
-    const std::string blank30(30, ' ');
-    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;3r" + blank30 + "\x1b[2H" + blank30 + "\x1b[3H" +
-                             blank30 + "\x1b[2;3H\x1b[?25h");
+    EXPECT_EQ(shownRows(s.link.terminal), "||" + std::string(40, '3') + "||keys");
+    // Smaller: the rows and columns that fit, in their colours, the cursor where it belongs.
+    s.link.resize({30, 3});
+    s.drawn();
+    EXPECT_EQ(shownRows(s.link.terminal), "||" + std::string(30, '3'));
+    EXPECT_EQ(s.link.terminal.cell(3, 30).attribute, 14);
+    EXPECT_EQ(std::make_pair(s.link.terminal.cursorRow, s.link.terminal.cursorColumn),
+              std::make_pair(2, 3));
+    EXPECT_TRUE(s.link.terminal.cursorVisible);
     // Back to a larger size: everything shows again, the rest of the terminal erased.
-    s.link.resizePending = true;
-    s.link.terminalSize = CellSize{50, 6};
-    const std::string blank40(40, ' ');
-    EXPECT_EQ(s.drawn(), "\x1b[?25l\x1b[1;4r" + blank40 + "\x1b[K\x1b[2H" + blank40 +
-                             "\x1b[K\x1b[3H" + blank40 + "\x1b[K\x1b[4H" + blank40 +
-                             "\x1b[K\x1b[5Hkeys" + std::string(36, ' ') +
-                             "\x1b[K\x1b[6H\x1b[J\x1b[2;3H\x1b[?25h");
+    s.link.resize({50, 6});
+    s.drawn();
+    EXPECT_EQ(shownRows(s.link.terminal), "||" + std::string(40, '3') + "||keys|");
+    EXPECT_EQ(std::make_pair(s.link.terminal.cursorRow, s.link.terminal.cursorColumn),
+              std::make_pair(2, 3));
+    // A scroll then uses the region again, cut to the rows that show.
+    s.display.scrollUp(1, 4, 7);
+    s.drawn();
+    EXPECT_EQ(shownRows(s.link.terminal), "|" + std::string(40, '3') + "|||keys|");
 }
 
 TEST(AnsiDisplayTest, manyResizesBeforeAFlushDrawOnceAndDownToOneCell) {
@@ -496,11 +481,11 @@ TEST(AnsiDisplayTest, reportedPositionSavesTheFirstPlacement) {
     AnsiDisplay display(link, xtermTraits(), &reporter);
     display.query();
     link.fresh();
-    display.prepareDirectOutput(4, 9);
-    EXPECT_EQ(link.fresh(), "\x1b[?7h");  // autowrap for the bytes written straight
-    // A series goes on where the bytes written straight left the cursor.
-    display.prepareDirectOutput(5, 1);
-    EXPECT_EQ(link.fresh(), "");
+    display.writeThrough(4, 9, "ab");
+    EXPECT_EQ(link.fresh(), "\x1b[?7hab");  // autowrap for the bytes written through
+    // A series goes on where the bytes written through left the cursor.
+    display.writeThrough(5, 1, "c");
+    EXPECT_EQ(link.fresh(), "c");
 }
 
 TEST(AnsiDisplayTest, everythingGoesOutInOneWritePerFlush) {
@@ -517,32 +502,33 @@ TEST(AnsiDisplayTest, everythingGoesOutInOneWritePerFlush) {
     EXPECT_EQ(s.link.writes.size(), 1u);
 }
 
-TEST(AnsiDisplayTest, directOutputFlushesAndPlacesTheCursor) {
+TEST(AnsiDisplayTest, bytesWrittenThroughGoAfterTheDrawingInOneWrite) {
     Screen s({80, 25});
     s.display.putRun(3, 1, "12", 14);
-    s.display.prepareDirectOutput(3, 3);
+    s.display.writeThrough(3, 3, "*");
     ASSERT_EQ(s.link.writes.size(), 1u);
-    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[3H\x1b[0;93;40m12\x1b[?7h");
-    // The bytes written past the display leave the cursor where the display cannot know; the
-    // drawing turns autowrap off again.
+    EXPECT_EQ(s.link.fresh(), runModes + "\x1b[3H\x1b[0;93;40m12\x1b[?7h*");
+    // The drawing does not take the cursor's place from them, and turns autowrap off again.
     s.display.putRun(3, 10, "x", 14);
     EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[3;10Hx");
 }
 
-TEST(AnsiDisplayTest, bytesWrittenStraightGoOnWhereTheyEndedAfterAResize) {
+TEST(AnsiDisplayTest, bytesWrittenThroughGoOnWhereTheyEndedAfterAResize) {
     Screen s({80, 25});
     s.display.putRun(3, 1, "12", 14);
-    s.display.prepareDirectOutput(3, 3);
-    s.display.keepDirectOutput("*Break*\r\nHit");
-    s.link.fresh();
+    s.display.writeThrough(3, 3, "*Break*\r\nHit");
     // The end prompt waits with the cursor hidden; the window is resized meanwhile.
-    s.link.resizePending = true;
-    s.display.prepareDirectOutput(4, 1);
-    const std::string out = s.link.fresh();
-    EXPECT_NE(out.find("\x1b[3H\x1b[93m12*Break*"), std::string::npos);
-    EXPECT_NE(out.find("\x1b[4H\x1b[93mHit"), std::string::npos);
-    // Behind them, with autowrap on for them again.
-    EXPECT_EQ(out.substr(out.size() - 11), "\x1b[4;4H\x1b[?7h");
+    s.link.resize({80, 25});
+    s.display.writeThrough(4, 1, "!");
+    // Drawn again, in the colours they were written in, and the next bytes behind them, with
+    // autowrap on for them again.
+    EXPECT_EQ(s.link.terminal.text(3), "12*Break*");
+    EXPECT_EQ(s.link.terminal.text(4), "Hit!");
+    EXPECT_EQ(s.link.terminal.cell(4, 1).attribute, 14);
+    EXPECT_EQ(s.link.terminal.text(5), "");
+    EXPECT_EQ(std::make_pair(s.link.terminal.cursorRow, s.link.terminal.cursorColumn),
+              std::make_pair(4, 5));
+    EXPECT_TRUE(s.link.terminal.autowrap);
 }
 
 TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
@@ -592,50 +578,20 @@ TEST(AnsiDisplayTest, theLastDrawingGoesOutWithTheRestore) {
     EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[21H" + modesBack);
 }
 
-// The end puts back the modes the terminal reported at start; where it did not answer, the
-// terminal's own reset strings.
-TEST(AnsiDisplayTest, restorePutsBackTheModesFoundOrTheResetStrings) {
-    TerminalTraits xtermEntry = xtermTraits();
-    xtermEntry.capabilities.cursorNormal = "\x1b[?12l\x1b[?25h";
-    xtermEntry.capabilities.shapeReset = "\x1b[2 q";
-    TerminalTraits keypadOnly = xtermTraits();
-    keypadOnly.capabilities.keypadOff = "\x1b>";
-    keypadOnly.capabilities.shapes = CursorShapeControl::none;
-    struct Case {
-        const char* name;
-        TerminalTraits traits;
-        platform::FoundModes found;
-        const char* modes;  // the end's bytes after the cursor's placement
-    };
-    const Case cases[] = {
-        {"nothing answered", xtermEntry, {}, "\x1b[?7h\x1b[?1l\x1b>\x1b[?12l\x1b[?25h\x1b[2 q"},
-        {"all answered",
-         xtermEntry,
-         {false, true, true, true, 6},
-         "\x1b[?7l\x1b[?1h\x1b=\x1b[?25h\x1b[6 q"},
-        {"cursor hidden at start",
-         xtermEntry,
-         {true, false, false, false, 1},
-         "\x1b[?7h\x1b[?1l\x1b>\x1b[?25l\x1b[1 q"},
-        {"keypad not answered",
-         xtermEntry,
-         {true, true, std::nullopt, std::nullopt, std::nullopt},
-         "\x1b[?7h\x1b[?1l\x1b>\x1b[?1h\x1b[?12l\x1b[?25h\x1b[2 q"},
-        {"no shapes, keypad alone", keypadOnly, {}, "\x1b[?7h\x1b>\x1b[?25h"},
-    };
-    for (const Case& c : cases) {
-        RecordingLink link;
-        FixedReporter reporter;
-        reporter.answer = CellPosition{1, 1};
-        reporter.modes = c.found;
-        AnsiDisplay display(link, c.traits, &reporter);
-        display.query();
-        display.hideCursor();
-        display.putRun(1, 1, "x", 7);
-        display.showCursor(2, 1, platform::underlineCursor);
-        display.flush();
-        EXPECT_EQ(link.kept, std::string("\x1b[0m\x1b[2H") + c.modes) << c.name;
-    }
+// The modes the terminal reported at start are what the end puts back (the bytes for every
+// answer are the terminal modes' test).
+TEST(AnsiDisplayTest, restorePutsBackTheModesFound) {
+    RecordingLink link;
+    FixedReporter reporter;
+    reporter.answer = CellPosition{1, 1};
+    reporter.modes = {false, true, true, true, 6};
+    AnsiDisplay display(link, xtermTraits(), &reporter);
+    display.query();
+    display.hideCursor();
+    display.putRun(1, 1, "x", 7);
+    display.showCursor(2, 1, platform::underlineCursor);
+    display.flush();
+    EXPECT_EQ(link.kept, "\x1b[0m\x1b[2H\x1b[?7l\x1b[?1h\x1b=\x1b[?25h\x1b[6 q");
 }
 
 TEST(AnsiDisplayTest, theModesAreAskedOnlyWhereTheCursorStyleIsDecscusr) {
@@ -658,13 +614,47 @@ TEST(AnsiDisplayTest, theModesAreAskedOnlyWhereTheCursorStyleIsDecscusr) {
     }
 }
 
-TEST(AnsiDisplayTest, bytesWrittenStraightFindTheWholeScreenScrolling) {
+// A terminal asked whether it has DECSCUSR: the questions go out as to one that has it; the
+// shapes follow only where it told its style, which the end puts back.
+TEST(AnsiDisplayTest, shapesOfATerminalAskedFollowItsAnswer) {
+    struct Case {
+        std::optional<int> style;  // as the terminal told it; 7 is no style DECSCUSR has
+        const char* shapes;        // sent for an underline, a block, the start shape
+    };
+    const Case cases[] = {
+        {2, "\x1b[3 q\x1b[1 q\x1b[2 q"},
+        {std::nullopt, ""},
+        {7, ""},
+    };
+    for (const Case& c : cases) {
+        RecordingLink link;
+        FixedReporter reporter;
+        reporter.modes.cursorStyle = c.style;
+        reporter.answer = CellPosition{1, 1};
+        TerminalTraits traits = xtermTraits();
+        traits.capabilities.shapes = CursorShapeControl::askTerminal;
+        AnsiDisplay display(link, traits, &reporter);
+        display.query();
+        EXPECT_EQ(link.fresh(), "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p\x1bP$q q\x1b\\" + runModes +
+                                    "\x1b[6n\x1b[c");
+        std::string shapes;
+        for (const platform::CursorShape shape :
+             {platform::underlineCursor, platform::lowerHalfCursor, AnsiDisplay::startShape}) {
+            display.showCursor(1, 1, shape);
+            display.flush();
+            shapes += link.fresh();
+        }
+        EXPECT_EQ(shapes, c.shapes) << c.style.value_or(-1);
+    }
+}
+
+TEST(AnsiDisplayTest, bytesWrittenThroughFindTheWholeScreenScrolling) {
     Screen s({80, 25});
     s.display.scrollUp(1, 24, 7);
-    s.display.prepareDirectOutput(24, 8);
+    s.display.writeThrough(24, 8, "x");
     EXPECT_EQ(s.link.fresh(),
-              runModes + "\x1b[1;24r\x1b[24H\x1b[0;37;40m\n\x1b[r\x1b[24;8H\x1b[?7h");
-    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[24;8H\r\n\x1b[?7h\x1b[?1l\x1b>");
+              runModes + "\x1b[1;24r\x1b[24H\x1b[0;37;40m\n\x1b[r\x1b[24;8H\x1b[?7hx");
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[24;9H\r\n\x1b[?7h\x1b[?1l\x1b>");
     s.display.scrollUp(1, 24, 7);
     EXPECT_EQ(s.drawn(), "\x1b[?7l\x1b[1;24r\x1b[24H\n");
 }
@@ -676,11 +666,20 @@ TEST(AnsiDisplayTest, redrawSendsTheModesAndTheCells) {
     s.display.putRun(3, 39, "k", 7);
     s.display.showCursor(1, 3, platform::underlineCursor);
     s.drawn();
+    // The terminal was reset meanwhile (a stop and continue): its modes and its cells are gone.
+    s.link.terminal.resize(40, 3, '#');
+    s.link.terminal.autowrap = true;
+    s.link.terminal.cursorStyle = 0;
     s.display.redraw();
-    const std::string row2(40, ' ');
-    EXPECT_EQ(s.link.fresh(), "\x1b[?25l" + runModes + "\x1b[H\x1b[0;93;40mhi\x1b[37m" +
-                                  std::string(38, ' ') + "\x1b[2H" + row2 + "\x1b[3H" +
-                                  std::string(38, ' ') + "k \x1b[1;3H\x1b[?25h\x1b[3 q");
+    EXPECT_EQ(shownRows(s.link.terminal), "hi||" + std::string(38, ' ') + "k");
+    EXPECT_EQ(s.link.terminal.cell(1, 1).attribute, 14);
+    EXPECT_EQ(s.link.terminal.cell(3, 39).attribute, 7);
+    EXPECT_EQ(std::make_pair(s.link.terminal.cursorRow, s.link.terminal.cursorColumn),
+              std::make_pair(1, 3));
+    EXPECT_TRUE(s.link.terminal.cursorVisible);
+    EXPECT_EQ(s.link.terminal.cursorStyle, 3);
+    EXPECT_FALSE(s.link.terminal.autowrap);
+    EXPECT_EQ(s.link.fresh().substr(0, 6 + runModes.size()), "\x1b[?25l" + runModes);
 }
 
 TEST(AnsiDisplayTest, goneTerminalIsNotWrittenAgain) {

@@ -64,7 +64,7 @@ TEST(Console, everyExpectedScreenIsTheOneTheDialogueLeaves) {
     }
 }
 
-TEST(Console, writeStraightFollowsLineEnds) {
+TEST(Console, writeThroughFollowsLineEnds) {
     Rig rig;
     rig.display.reported->cursorShape = 0x0B0C;
     rig.console.openConsole();
@@ -73,10 +73,10 @@ TEST(Console, writeStraightFollowsLineEnds) {
     EXPECT_THROW(
         rig.console.inputNumber("? ", console::InputRequest(console::singleValueRequestBytes)),
         runtime::ProgramEnd);
-    rig.console.writeStraight("*Break*");
+    rig.console.writeThrough("*Break*");
     EXPECT_EQ(rig.console.cursorRow(), 1);
     EXPECT_EQ(rig.console.cursorColumn(), 5);
-    rig.console.writeStraight("\r\nHit any key to return to system");
+    rig.console.writeThrough("\r\nHit any key to return to system");
     EXPECT_EQ(rig.console.cursorRow(), 2);
     EXPECT_EQ(rig.console.cursorColumn(), 1);
     rig.console.discardKeys();
@@ -86,10 +86,14 @@ TEST(Console, writeStraightFollowsLineEnds) {
     rig.keyboard.onRead = [&] { EXPECT_FALSE(rig.display.cursorVisible); };
     rig.console.waitForAnyKey();
     EXPECT_FALSE(rig.keyboard.keyWaiting());
-    rig.console.writeStraight("\r\n");
-    EXPECT_EQ(rig.host.output, "*Break*\r\nHit any key to return to system\r\n");
+    rig.console.writeThrough("\r\n");
+    // On the terminal they go through the display, which shows them after the typed text.
+    EXPECT_EQ(rig.host.output, "");
+    EXPECT_EQ(rig.display.through, "*Break*\r\nHit any key to return to system\r\n");
+    EXPECT_EQ(rig.display.text(1), "? 12*Break*");
+    EXPECT_EQ(rig.display.text(2), "Hit any key to return to system");
     // Only the first of the series places the terminal cursor.
-    EXPECT_EQ(rig.display.directOutputs, (std::vector<std::pair<int, int>>{{1, 5}}));
+    EXPECT_EQ(rig.display.throughOutputs, (std::vector<std::pair<int, int>>{{1, 5}}));
     rig.console.restoreConsole();
     EXPECT_EQ(rig.display.cursorRow, 3);
     EXPECT_EQ(rig.display.cursorColumn, 1);
@@ -100,7 +104,7 @@ TEST(Console, lineEndsAtTheBottomStayOnTheWindowsLastRow) {
         Rig rig;
         rig.display.reported->cursorRow = startRow;
         rig.console.openConsole();
-        rig.console.writeStraight("\r\nOverflow in module X at address 0000:0000\r\n");
+        rig.console.writeThrough("\r\nOverflow in module X at address 0000:0000\r\n");
         EXPECT_EQ(rig.console.cursorRow(), 24) << startRow;
         EXPECT_EQ(rig.console.cursorColumn(), 1);
     }
@@ -110,8 +114,9 @@ TEST(Console, redirectedOutputPlacesNoTerminalCursor) {
     Rig rig;
     rig.console.openConsole();
     rig.run.setRedirection({.output = true});
-    rig.console.writeStraight("\r\nInput past end of file\r\n");
-    EXPECT_TRUE(rig.display.directOutputs.empty());
+    rig.console.writeThrough("\r\nInput past end of file\r\n");
+    EXPECT_TRUE(rig.display.throughOutputs.empty());
+    EXPECT_EQ(rig.display.through, "");
     EXPECT_EQ(rig.host.output, "\r\nInput past end of file\r\n");
 }
 

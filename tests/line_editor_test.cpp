@@ -36,8 +36,11 @@ std::string editAfter(ConsoleRig& rig, std::string_view prompt) {
     return std::string(rig.editor.editLine());
 }
 
+// The bells rung: the display's while standard output is the terminal, else BEL bytes of the
+// output stream.
 int bells(const ConsoleRig& rig) {
-    return static_cast<int>(std::count(rig.host.output.begin(), rig.host.output.end(), '\a'));
+    return rig.display.bells +
+           static_cast<int>(std::count(rig.host.output.begin(), rig.host.output.end(), '\a'));
 }
 
 TEST(LineEditor, typedLines) {
@@ -101,7 +104,7 @@ TEST(LineEditor, typedLines) {
         EXPECT_EQ(rig.screen.cursorRow(), 1);
         EXPECT_FALSE(rig.display.cursorVisible);
         EXPECT_EQ(bells(rig), std::string_view(c.name) == "up is a bell" ? 1 : 0);
-        EXPECT_EQ(rig.display.bells, 0);  // the bell goes to standard output, not the display
+        EXPECT_EQ(rig.host.output, "");  // on the terminal the bell is the display's
     }
 }
 
@@ -504,6 +507,7 @@ TEST(LineEditor, redirectedInputBytes) {
                 EXPECT_EQ(e.code, 62);
             }
             EXPECT_EQ(bells(rig), c.bells);
+            EXPECT_EQ(rig.display.bells, outputRedirected ? 0 : c.bells);
             EXPECT_LE(rig.editor.length(), console::maxLineBytes);
         }
     }

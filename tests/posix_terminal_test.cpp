@@ -155,6 +155,8 @@ TEST(TerminfoTest, entriesGiveTheirCapabilities) {
         {"tmux-256color", true, false, CursorShapeControl::decscusr, "\x1b[2 q",
          "\x1b[34h\x1b[?25h", "\x1b[?7l"},  // no rmam in the entry: the built-in one
         {"screen", true, false, CursorShapeControl::none, "", "\x1b[34h\x1b[?25h", "\x1b[?7l"},
+        // Of the xterm family, but its entry has no shapes: the terminal is asked at start.
+        {"xterm-color", true, false, CursorShapeControl::askTerminal, "", "\x1b[?25h", "\x1b[?7l"},
         {"linux", true, true, CursorShapeControl::linuxVt, "\x1b[?0c", "\x1b[?25h\x1b[?0c",
          "\x1b[?7l"},
         {"vt100", true, false, CursorShapeControl::none, "", "\x1b[?25h", "\x1b[?7l"},

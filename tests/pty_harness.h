@@ -43,6 +43,8 @@ struct Options {
     // Standard input / output from / to these files instead of the terminal, when not empty.
     std::string inputFile;
     std::string outputFile;
+    // Sent to the rendered terminal before the child starts, as a terminal's own set-up.
+    std::string terminalSetUp;
 };
 
 // One rendered cell: its text (UTF-8) and colours as libvterm holds them.
@@ -224,6 +226,7 @@ private:
         vterm_screen_set_callbacks(screen, &callbacks, this);
         vterm_screen_reset(screen, 1);
         vterm_output_set_callback(vt, &Session::answer, this);
+        vterm_input_write(vt, options.terminalSetUp.data(), options.terminalSetUp.size());
 
         int go[2];
         if (pipe(go) != 0) throw std::runtime_error("pipe");
@@ -277,7 +280,31 @@ private:
     // libvterm's answers to queries go back to the program, as a terminal's would.
     static void answer(const char* s, std::size_t len, void* user) {
         auto* self = static_cast<Session*>(user);
-        if (self->answers) self->type(std::string_view(s, len));
+        if (!self->answers) return;
+        if (self->answersSettings) return self->type(std::string_view(s, len));
+        // The answers as a terminal without DECRQSS gives them: every DCS string left out.
+        std::string kept;
+        for (const char c : std::string_view(s, len)) {
+            if (self->inDcs) {
+                if ((self->dcsEsc && c == '\\') || c == '\x9c') self->inDcs = false;
+                self->dcsEsc = c == '\x1b';
+            } else if (self->heldEsc) {
+                self->heldEsc = false;
+                if (c == 'P') {
+                    self->inDcs = true;
+                } else {
+                    kept += '\x1b';
+                    kept += c;
+                }
+            } else if (c == '\x1b') {
+                self->heldEsc = true;
+            } else if (c == '\x90') {
+                self->inDcs = true;
+            } else {
+                kept += c;
+            }
+        }
+        self->type(kept);
     }
     static int setTermProp(VTermProp prop, VTermValue* val, void* user) {
         auto* self = static_cast<Session*>(user);
@@ -315,6 +342,9 @@ private:
 public:
     // Whether the rendered terminal answers queries (a terminal that never answers: false).
     bool answers = true;
+    // Whether it answers the questions about its settings (DECRQSS: the cursor style); false
+    // gives a terminal that answers every other query.
+    bool answersSettings = true;
 
 private:
     Options options;
@@ -329,6 +359,9 @@ private:
     bool visible = true;
     int shape = VTERM_PROP_CURSORSHAPE_BLOCK;
     bool blinking = true;
+    bool heldEsc = false;  // an ESC of the answers, held until the next byte shows a DCS
+    bool inDcs = false;
+    bool dcsEsc = false;
 };
 
 // A PC colour of the terminal's 16: ANSI's order has red and blue swapped; -1 for any other.

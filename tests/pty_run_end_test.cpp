@@ -205,7 +205,7 @@ TEST(PtyRunEnd, endsWithAStreamRedirected) {
     }
 }
 
-// At the window's bottom row the texts written straight scroll the whole terminal, while the
+// At the window's bottom row the texts written through scroll the whole terminal, while the
 // screen cursor stays on that row: the cursor is left below them all the same, so that the shell's
 // prompt does not overwrite the last of them.
 TEST(PtyRunEnd, endsAtTheBottomLeaveTheCursorBelowTheLastText) {
@@ -239,9 +239,9 @@ TEST(PtyRunEnd, endsAtTheBottomLeaveTheCursorBelowTheLastText) {
     }
 }
 
-// Texts written straight go on at the start of the next row at the terminal's right edge, as on
+// Texts written through go on at the start of the next row at the terminal's right edge, as on
 // a terminal left alone; none of their characters is lost.
-TEST(PtyRunEnd, textsWrittenStraightWrapAtTheRightEdge) {
+TEST(PtyRunEnd, textsWrittenThroughWrapAtTheRightEdge) {
     {
         SCOPED_TRACE("*Break* behind a line that ends near the right edge");
         auto s = Session::run(program);
@@ -341,7 +341,7 @@ TEST(PtyRunEnd, signalsFromOutsidePutTheTerminalBackAndKill) {
     }
 }
 
-TEST(PtyRunEnd, stopAndContinueRedrawsTheScreenWithTheTextsWrittenStraight) {
+TEST(PtyRunEnd, stopAndContinueRedrawsTheScreenWithTheTextsWrittenThrough) {
     auto s = Session::fork(overflowFromColumnOne);
     ASSERT_TRUE(s->waitForText("Hit any key to return to system"));
     s->settle();

@@ -1,6 +1,11 @@
 // The terminal code in a real pseudo-terminal, rendered by libvterm.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/posix/environment.h"
 #include "platform/posix/keyboard.h"
@@ -380,6 +385,84 @@ TEST(PtyProgramEditing, keysEditTheLineAsTheyShould) {
     s->type("\r");
     EXPECT_EQ(s->exitCode(), 0);
     expectScreen(*s, expected_screen::load("edited_15_10_0"), 25);
+}
+
+// A terminal of the xterm family whose terminfo entry does not give the cursor shapes (as
+// kitty's own entry does not): the program asks the terminal its cursor style at start. The
+// private entry is made here, so that the test needs no other terminal's entry installed.
+class PtyProgramAskedShapes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string dir = makeTemporaryFile("terminfo");
+        ASSERT_FALSE(dir.empty());
+        unlink(dir.c_str());
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+        const std::string source = dir + "/entry.src";
+        std::ofstream(source) << "xterm-noshapes|xterm without cursor shapes in its entry,\n"
+                                 "\tSs@, Se@, use=xterm-256color,\n";
+        const std::string tic = "tic -x -o '" + dir + "' '" + source + "' 2>&1";
+        ASSERT_EQ(std::system(tic.c_str()), 0) << tic;
+        terminfo = new std::string(dir);
+    }
+    static void TearDownTestSuite() {
+        if (!terminfo) return;
+        std::error_code ignored;  // a folder left in the temporary folder harms nothing
+        std::filesystem::remove_all(*terminfo, ignored);
+        delete terminfo;
+        terminfo = nullptr;
+    }
+
+    // Types 15 and Ins (insert mode), then Ins again; the shapes the terminal showed meanwhile.
+    static std::pair<int, int> shapesWhileTyping(Session& s) {
+        EXPECT_TRUE(rowBecomes(s, 10, degreesPrompt));
+        s.type("15");
+        EXPECT_TRUE(cursorBecomes(s, 10, 25));
+        s.settle();
+        const int overwrite = s.cursorShape();
+        s.type("\x1b[2~");
+        s.settle();
+        const int insert = s.cursorShape();
+        s.type("\x1b[2~\r0\r0\r\r");
+        EXPECT_EQ(s.exitCode(), 0);
+        return {overwrite, insert};
+    }
+
+    static std::unique_ptr<Session> start(bool answersStyle) {
+        pty_harness::Options options;
+        options.environment = {"TERM=xterm-noshapes", "TERMINFO=" + *terminfo, "LANG=C.UTF-8",
+                               "PATH=/usr/bin:/bin"};
+        options.terminalSetUp = "\x1b[4 q";  // the user's cursor: a steady underline
+        auto s = Session::run(GEOTIME_PROGRAM, options);
+        s->answersSettings = answersStyle;
+        return s;
+    }
+
+    static std::string* terminfo;
+};
+std::string* PtyProgramAskedShapes::terminfo = nullptr;
+
+TEST_F(PtyProgramAskedShapes, aTerminalThatTellsItsStyleGetsTheShapesAndItsStyleBack) {
+    auto s = start(true);
+    const auto [overwrite, insert] = shapesWhileTyping(*s);
+    EXPECT_EQ(overwrite, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_EQ(insert, VTERM_PROP_CURSORSHAPE_BLOCK);
+    const std::string& out = s->output();
+    EXPECT_NE(out.find("\x1bP$q q\x1b\\"), std::string::npos);  // asked with the others
+    // The style it told (a steady underline, 4) is what the cursor shows at the end.
+    EXPECT_NE(out.find("\x1b[4 q", out.rfind("\x1b[3 q")), std::string::npos);
+    EXPECT_EQ(s->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_FALSE(s->cursorBlinks());
+}
+
+TEST_F(PtyProgramAskedShapes, aTerminalThatDoesNotTellKeepsItsOwnCursor) {
+    auto s = start(false);
+    const auto [overwrite, insert] = shapesWhileTyping(*s);
+    EXPECT_EQ(overwrite, VTERM_PROP_CURSORSHAPE_UNDERLINE);  // the user's, in both modes
+    EXPECT_EQ(insert, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    const std::string& out = s->output();
+    EXPECT_NE(out.find("\x1bP$q q\x1b\\"), std::string::npos);
+    EXPECT_EQ(out.find(" q", out.find("\x1bP$q q\x1b\\") + 7), std::string::npos)
+        << "no cursor shape is sent";
 }
 
 TEST(PtyProgramEditing, refusedLineAsksAgainBelow) {

@@ -85,7 +85,7 @@ TEST(Startup, lineTerminalGetsTheDialogueAsTextAndAsksForTheEndKey) {
     EXPECT_EQ(rig.display.putRuns, 0);
 }
 
-// Every way a run can end after the start-up, with the bytes written straight, whether the end
+// Every way a run can end after the start-up, with the bytes written through, whether the end
 // prompt waited for a key, and the status.
 TEST(Startup, endsOfTheRun) {
     struct Case {
@@ -95,7 +95,7 @@ TEST(Startup, endsOfTheRun) {
         runtime::Module module;  // empty: the dialogue with the keys or the input below
         std::string keys;        // 3 is Ctrl-C; typed ahead, then a pause, then "k"
         std::string input;
-        std::string output;  // what was written straight (the whole stream when it is redirected)
+        std::string output;  // what was written through (the whole stream when it is redirected)
         bool prompted;
         int status;
     };
@@ -137,7 +137,9 @@ TEST(Startup, endsOfTheRun) {
         rig.host.input = c.input;
         rig.keyboard.type(c.keys).pause().type("k");
         EXPECT_EQ(rig.start(), c.status);
-        EXPECT_EQ(rig.host.output, c.output);
+        // Standard output: through the host where redirected, else through the display.
+        EXPECT_EQ(c.outputRedirected ? rig.display.through : rig.host.output, "");
+        EXPECT_EQ(rig.host.output + rig.display.through, c.output);
         // The keys typed ahead are discarded; the prompt takes the one typed after the pause.
         EXPECT_EQ(rig.keyboard.remaining(), c.prompted ? 0u : 1u);
         // The pause before the prompt is the host's wait, not one of the program's own.
@@ -157,7 +159,7 @@ TEST(Startup, reportFromColumnOneLeavesABlankRowAndThePromptFollowsIt) {
         EXPECT_FALSE(rig.display.cursorVisible);
     };
     EXPECT_EQ(rig.start(), runtime::statusError);
-    EXPECT_EQ(rig.display.directOutputs, (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(rig.display.throughOutputs, (std::vector<std::pair<int, int>>{{2, 1}}));
     EXPECT_EQ(rig.keyboard.reads, 1);
     EXPECT_GE(rig.keyboard.discards, 2);  // before the wait and after the key
     EXPECT_EQ(rig.display.cursorRow, 6);
@@ -241,7 +243,7 @@ TEST(Startup, startupFailures) {
         EXPECT_EQ(rig.traps, c.traps);
         EXPECT_EQ(rig.keyboard.reads + rig.keyboard.discards, 0);
         EXPECT_EQ(rig.display.putRuns + rig.display.blanks + rig.display.showCursors, 0);
-        EXPECT_TRUE(rig.display.directOutputs.empty());
+        EXPECT_TRUE(rig.display.throughOutputs.empty());
     }
 }
 

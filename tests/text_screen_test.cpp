@@ -26,11 +26,17 @@ TEST(OpenConsole, takesSizeAndCursorFromTheDisplay) {
         bool scrollOnFirstUse;
     };
     const Case cases[] = {
-        {"80x25", {80, 25, 5, 10, 0x0607}, 80, 25, 5, 10, false},
-        {"40 columns", {40, 25, 1, 1, 0x0607}, 40, 25, 1, 1, false},
-        {"any other width is 80", {132, 50, 3, 7, 0x0607}, 80, 50, 3, 7, false},
-        {"cursor on the last row", {80, 25, 25, 4, 0x0607}, 80, 25, 24, 4, true},
-        {"80x24", {80, 24, 24, 1, 0x0607}, 80, 24, 23, 1, true},
+        {"80x25", {80, 25, 5, 10, platform::startCursorShape}, 80, 25, 5, 10, false},
+        {"40 columns", {40, 25, 1, 1, platform::startCursorShape}, 40, 25, 1, 1, false},
+        {"any other width is 80", {132, 50, 3, 7, platform::startCursorShape}, 80, 50, 3, 7, false},
+        {"cursor on the last row",
+         {80, 25, 25, 4, platform::startCursorShape},
+         80,
+         25,
+         24,
+         4,
+         true},
+        {"80x24", {80, 24, 24, 1, platform::startCursorShape}, 80, 24, 23, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,13 +137,21 @@ TEST(FirstScreenUse, scrollsOnceBeforeTheFirstOperationThatReachesTheScreen) {
     }
 }
 
-TEST(OpenConsole, failsWhenTheDisplayCannotTell) {
-    fakes::MemoryDisplay display;
-    display.reported.reset();
-    fakes::CaptureHost host;
-    runtime::RunState run;
-    console::TextScreen screen(display, host, run);
-    EXPECT_FALSE(screen.openConsole());
+// A display that cannot tell its size, or one below the fit rule's rows (the displays fit
+// smaller hosts to it themselves), fails.
+TEST(OpenConsole, failsWhenTheDisplayCannotTellOrIsTooSmall) {
+    for (const int rows : {0, platform::pc::minimumRows - 1}) {
+        fakes::MemoryDisplay display;
+        if (rows == 0) {
+            display.reported.reset();
+        } else {
+            display.reported->rows = rows;
+        }
+        fakes::CaptureHost host;
+        runtime::RunState run;
+        console::TextScreen screen(display, host, run);
+        EXPECT_FALSE(screen.openConsole()) << rows;
+    }
 }
 
 TEST(ClearScreen, blanksEveryRowInTheCurrentAttribute) {

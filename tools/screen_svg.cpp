@@ -17,6 +17,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/pc_display.h"
 #include "pty_harness.h"
 
 namespace {
@@ -37,19 +38,19 @@ constexpr int underlineHeight = 3;
 
 // The display sends PC colour n as ANSI colour ansiOrder[n & 7] (+ 8 when bright); the order is
 // its own inverse, so it also takes an ANSI index back to the PC colour.
-constexpr int ansiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr std::uint32_t pcRgb[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-constexpr std::uint32_t defaultForeground = 0xAAAAAA;
-constexpr std::uint32_t defaultBackground = 0x000000;
+using platform::pc::ansiOrder;
+constexpr const auto& pcRgb = platform::pc::standardPalette;
+constexpr std::uint32_t defaultForeground = pcRgb[platform::pc::standardAttribute];
+constexpr std::uint32_t defaultBackground = pcRgb[0];
 
 // A cell colour as the harness gives it: -1 the terminal's default, 0..15 an ANSI index,
 // 256 + 0xRRGGBB a 24-bit colour.
 std::uint32_t rgbOf(int colour, bool foreground) {
     if (colour < 0) return foreground ? defaultForeground : defaultBackground;
-    if (colour < 16) return pcRgb[ansiOrder[colour & 7] + (colour & 8)];
+    if (colour < 16) {
+        return pcRgb[static_cast<std::size_t>(ansiOrder[static_cast<std::size_t>(colour & 7)] +
+                                              (colour & 8))];
+    }
     if (colour >= 256) return static_cast<std::uint32_t>(colour - 256);
     // The display never sends the 256-colour palette: a picture with a guessed colour would lie.
     throw std::runtime_error("unexpected palette colour " + std::to_string(colour));

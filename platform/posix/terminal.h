@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/vt/ansi_display.h"
+#include "platform/vt/terminal_link.h"
 
 namespace platform {
 

@@ -65,7 +65,11 @@ std::optional<TerminalCapabilities> terminfoCapabilities(const char* term,
     // The Linux console's shapes are its own sequences, which its entry does not describe.
     if (caps.shapes != CursorShapeControl::linuxVt) {
         const bool decscusr = expandsTo("Ss", "\x1b[3 q", 3);
-        caps.shapes = decscusr ? CursorShapeControl::decscusr : CursorShapeControl::none;
+        // A terminal of the xterm family whose entry leaves the shapes out is asked at start.
+        const bool family = builtIn.shapes == CursorShapeControl::decscusr;
+        caps.shapes = decscusr ? CursorShapeControl::decscusr
+                      : family ? CursorShapeControl::askTerminal
+                               : CursorShapeControl::none;
         caps.shapeReset = decscusr ? stringCapability("Se").value_or("\x1b[0 q") : "";
     }
     del_curterm(cur_term);

@@ -7,70 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/cell_grid.h"
 #include "platform/display.h"
+#include "platform/vt/terminal_link.h"
 #include "platform/vt/terminal_traits.h"
 
 namespace platform {
-
-struct CellSize {
-    int columns = 0;
-    int rows = 0;
-};
-
-struct CellPosition {
-    int row = 1;
-    int column = 1;
-    friend bool operator==(const CellPosition&, const CellPosition&) = default;
-};
-
-// What the display needs of the terminal it draws on.
-class TerminalLink {
-public:
-    virtual ~TerminalLink() = default;
-    // Sends bytes whole in one write; false when the terminal has gone, after which nothing more
-    // is sent.
-    virtual bool send(std::string_view bytes) = 0;
-    // The terminal's size in cells, or empty when it cannot tell.
-    virtual std::optional<CellSize> size() = 0;
-    // Whether the terminal was resized since the last call.
-    virtual bool takeResize() = 0;
-    // The bytes that undo what the display changed, kept for every end of the run and for signal
-    // handlers; replaces the bytes kept before. At least restoreRoom bytes are kept.
-    virtual void keepRestoreBytes(std::string_view bytes) = 0;
-    static constexpr std::size_t restoreRoom = 256;
-};
-
-// The modes the terminal reported at start (DECRQM, DECRQSS); empty where it did not answer.
-struct FoundModes {
-    std::optional<bool> autowrap;       // DECAWM, ?7
-    std::optional<bool> cursorKeys;     // DECCKM, ?1: application cursor keys
-    std::optional<bool> keypad;         // DECNKM, ?66: application keypad
-    std::optional<bool> cursorVisible;  // DECTCEM, ?25
-    std::optional<int> cursorStyle;     // the Ps of DECSCUSR, 0..6: shape and blink
-    friend bool operator==(const FoundModes&, const FoundModes&) = default;
-};
-
-// Reads the answer to a cursor-position query that went out together with a device-attributes
-// query, keeping every key typed meanwhile as type-ahead.
-class CursorReporter {
-public:
-    virtual ~CursorReporter() = default;
-    // Before the queries go out: the terminal must not echo or hold back the answer.
-    virtual void prepareForReport() = 0;
-    // The position in the report, or empty when the device attributes (or the timeout) came first.
-    virtual std::optional<CellPosition> awaitCursorReport(std::chrono::milliseconds timeout) = 0;
-    // The mode reports that came before the device attributes in the last awaitCursorReport;
-    // none where the reporter reads no such reports.
-    virtual FoundModes modesFound() { return {}; }
-};
-
-// The SGR sequence that takes the terminal's colours from attribute `from` to `to`: only the
-// parts that differ, or, when from is empty (not known), a reset followed by all of them. Empty
-// when nothing differs. Colours 8 to 15 are the bright SGR 90-97; with trueColour the standard
-// palette's values as 38;2 and 48;2.
-std::string sgrChange(std::optional<std::uint8_t> from, std::uint8_t to, bool trueColour);
 
 class AnsiDisplay final : public Display {
 public:
@@ -85,11 +28,10 @@ public:
     void hideCursor() override;
     void bell() override;
     void loadPalette() override;
-    void prepareDirectOutput(int row, int column) override;
-    // The bytes are kept in the copy of the cells as the terminal shows them (in the colours in
-    // force, CR, LF without the scroll region, wrapping at the terminal's right edge), so that a
-    // redraw shows them too.
-    void keepDirectOutput(std::string_view bytes) override;
+    // Sends what is gathered and the bytes in one write. They are kept in the copy of the cells
+    // as the terminal shows them (in the colours in force, CR, LF without the scroll region,
+    // wrapping at the terminal's right edge), so that a redraw shows them too.
+    void writeThrough(int row, int column, std::string_view bytes) override;
     // Also draws the whole screen again, fitted to the terminal, when its size changed since the
     // last flush.
     void flush() override;
@@ -111,25 +53,22 @@ public:
 
     // The terminal cursor shape that query() reports: the terminal's own default, which the
     // display cannot read. Showing the cursor with it gives the terminal its default back.
-    static constexpr CursorShape startShape = 0x0607;
+    static constexpr CursorShape startShape = startCursorShape;
     static constexpr std::chrono::milliseconds reportTimeout{500};
 
 private:
-    struct Cell {
-        std::uint8_t code = ' ';
-        std::uint8_t attribute = 7;
-    };
+    using Cell = CellGrid::Cell;
     enum class Shape : std::uint8_t { terminalDefault, underline, block, unknown };
 
     // What the terminal has been sent (or will have been, once pending is flushed). After the
     // terminal was put back as it was found (a stop and continue) none of it holds: a redraw
     // starts again from Sent{}.
     struct Sent {
-        bool modes = false;          // autowrap off, keypad transmit on
-        bool wrapsStraight = false;  // autowrap on again for the bytes written straight
-        bool region = false;         // scroll region over the text window
-        bool regionValid = false;    // still in force: a resize resets it
-        int regionTop = 0;  // the region as asked for; the terminal's rows may cut it short
+        bool modes = false;         // autowrap off, keypad transmit on
+        bool wrapsThrough = false;  // autowrap on again for the bytes written through
+        bool region = false;        // scroll region over the text window
+        bool regionValid = false;   // still in force: a resize resets it
+        int regionTop = 0;          // the region as asked for; the terminal's rows may cut it short
         int regionBottom = 0;
         std::optional<std::uint8_t> attribute;
         std::optional<CellPosition> cursor;  // where the terminal cursor stands, if known
@@ -137,31 +76,24 @@ private:
         Shape shape = Shape::terminalDefault;
     };
 
-    // The bytes written straight since the last prepareDirectOutput.
-    struct Direct {
-        CellPosition at;           // where they go on
-        bool wrapPending = false;  // they filled the terminal's last column of a row
-    };
-
     void beginDrawing();
     void sendModes();
     void checkResize();
     void drawAll();
-    void startDirect(CellPosition at);
-    void wrapStraight();
+    void startThrough(CellPosition at);
+    void wrapThrough();
+    void followThrough(std::string_view bytes);
     void setRegion(int top, int bottom);
     void moveTo(int row, int column);
     void useAttribute(std::uint8_t attribute);
     void appendGlyphs(int row, int column, std::string_view bytes);
     void blankRows(int top, int bottom, std::uint8_t attribute);
     void drawRowFromCells(int row);
-    void storeCells(int row, int column, std::string_view bytes, std::uint8_t attribute);
-    void fillCells(int top, int bottom, std::uint8_t attribute);
     void setShape(Shape shape);
     void showAt(CellPosition at);
     std::string restoreBytes(bool cursorPlaced) const;
-    std::string defaultShapeBytes() const;
     void prepareSending();
+    void sendPending();
     void cursorMoves();
     void drawing();
     void sendHide();
@@ -169,7 +101,6 @@ private:
     CellPosition clipped(CellPosition at) const;
     int visibleColumns() const;
     int visibleRows() const;
-    Cell& cellAt(int row, int column);
 
     TerminalLink& link;
     TerminalTraits traits;
@@ -181,7 +112,7 @@ private:
     int columns = 80;
     int rows = 25;
     CellSize real{80, 25};
-    std::vector<Cell> cells;
+    CellGrid cells{80, 25};
 
     Sent sent;
     FoundModes found;
@@ -190,7 +121,7 @@ private:
     bool resized = false;           // the terminal's size changed since the last full drawing
     bool drawn = false;             // something of the screen was sent
     // The terminal shows the copy of the cells (within its size): a blank there need not be
-    // written again. Not so before the first whole screen, nor after bytes written straight that
+    // written again. Not so before the first whole screen, nor after bytes written through that
     // the display could not follow.
     bool cellsShown = false;
 
@@ -204,12 +135,12 @@ private:
     // Where the visible cursor belongs, in the model's cells; shown clipped to the terminal.
     std::optional<CellPosition> shownAt;
     CursorShape shownShape = startShape;
-    std::optional<CellPosition> finalCursor;  // where the cursor goes when the run ends
-    std::optional<Direct> direct;             // while bytes written straight go on
-    // Where the bytes written straight left the terminal cursor, while no text was drawn since:
+    std::optional<CellPosition> finalCursor;   // where the cursor goes when the run ends
+    std::optional<CellGrid::Through> through;  // while bytes written through go on
+    // Where the bytes written through left the terminal cursor, while no text was drawn since:
     // the cursor is shown there, since the screen model's cursor follows neither their wraps nor
     // a scroll of the whole terminal at its last row.
-    std::optional<CellPosition> directEnd;
+    std::optional<CellPosition> throughEnd;
 };
 
 }  // namespace platform

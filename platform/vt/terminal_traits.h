@@ -11,6 +11,9 @@ enum class CursorShapeControl : std::uint8_t {
     none,      // the terminal has no shapes: the cursor keeps its own
     decscusr,  // CSI Ps SP q
     linuxVt,   // the Linux console's CSI ? Ps c
+    // DECSCUSR where the terminal tells its cursor style when asked at start, else none: a
+    // terminal of the xterm family whose entry does not say that it has the shapes.
+    askTerminal,
 };
 
 // The terminal's capabilities: which of the sequences the display uses exist, and the strings of

@@ -17,7 +17,7 @@ public:
 
     bool inputIsConsole() override { return true; }
     bool outputIsConsole() override { return true; }
-    // Straight to the widget; the console tells the display what went.
+    // To the widget at once: the texts of an end before the console is the program's.
     void writeOutput(std::string_view bytes) override;
     // Standard input is the widget's keyboard: never read as a stream.
     int readInputByte() override { return -1; }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "platform/vt/ansi_display.h"
 #include "platform/vt/key_decoder.h"
+#include "platform/vt/terminal_link.h"
 #include "platform/vt/terminal_replies.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/vt/ansi_display.h"
+#include "platform/vt/terminal_link.h"
 
 namespace platform {
 

@@ -63,7 +63,7 @@ WindowsConsole::WindowsConsole(HANDLE input, HANDLE output)
     record.codePage = GetConsoleOutputCP();
     record.haveColours = false;
     record.armed = true;
-    // Bytes written straight (reports, the end prompt) are code page 437 text, and the console
+    // Bytes written through (reports, the end prompt) are code page 437 text, and the console
     // does only what a PC does with CR, LF, BEL and BS: no terminal sequences.
     if (record.codePage != screenCodePage) SetConsoleOutputCP(screenCodePage);
     if (record.haveOutputMode) {

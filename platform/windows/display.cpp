@@ -12,21 +12,19 @@ namespace {
 // A PC attribute's bit 7 makes the character blink. The console has no blinking cells: there
 // the bit is a bright background, a colour the program never asked for. The blink is dropped and
 // the character keeps its colours, steady.
-constexpr std::uint8_t blinkBit = 0x80;
-
 WORD consoleAttribute(std::uint8_t attribute) {
-    return static_cast<WORD>(attribute & ~blinkBit);
+    return static_cast<WORD>(attribute & ~pc::blinkBit);
 }
 
-constexpr int scanLines = 8;
-
-// The standard palette in the console's order, which is the PC's: blue is bit 0, red bit 2.
-constexpr std::array<COLORREF, 16> standardColours = {
-    RGB(0x00, 0x00, 0x00), RGB(0x00, 0x00, 0xAA), RGB(0x00, 0xAA, 0x00), RGB(0x00, 0xAA, 0xAA),
-    RGB(0xAA, 0x00, 0x00), RGB(0xAA, 0x00, 0xAA), RGB(0xAA, 0x55, 0x00), RGB(0xAA, 0xAA, 0xAA),
-    RGB(0x55, 0x55, 0x55), RGB(0x55, 0x55, 0xFF), RGB(0x55, 0xFF, 0x55), RGB(0x55, 0xFF, 0xFF),
-    RGB(0xFF, 0x55, 0x55), RGB(0xFF, 0x55, 0xFF), RGB(0xFF, 0xFF, 0x55), RGB(0xFF, 0xFF, 0xFF),
-};
+// The standard palette in the console's order, which is the PC's.
+constexpr std::array<COLORREF, 16> standardColours = [] {
+    std::array<COLORREF, 16> colours{};
+    for (std::size_t n = 0; n < colours.size(); ++n) {
+        const std::uint32_t rgb = pc::standardPalette[n];
+        colours[n] = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+    return colours;
+}();
 
 int width(const SMALL_RECT& r) {
     return r.Right - r.Left + 1;
@@ -41,15 +39,15 @@ WindowsDisplay::WindowsDisplay(WindowsConsole& console)
     : console(console), output(console.output()) {}
 
 DWORD WindowsDisplay::cursorPercent(CursorShape shape) {
-    const int start = (shape >> 8) & 0x1F;
-    const int end = shape & 0x1F;
-    const int lines = std::clamp(end - start + 1, 1, scanLines);
-    return static_cast<DWORD>((lines * 100 + scanLines / 2) / scanLines);
+    const int lines =
+        std::clamp(cursorEndLine(shape) - cursorStartLine(shape) + 1, 1, cursorScanLines);
+    return static_cast<DWORD>((lines * 100 + cursorScanLines / 2) / cursorScanLines);
 }
 
 CursorShape WindowsDisplay::shapeOfPercent(DWORD percent) {
-    const int lines = std::clamp(static_cast<int>((percent * scanLines + 50) / 100), 1, scanLines);
-    return static_cast<CursorShape>(((scanLines - lines) << 8) | (scanLines - 1));
+    const int lines =
+        std::clamp(static_cast<int>((percent * cursorScanLines + 50) / 100), 1, cursorScanLines);
+    return static_cast<CursorShape>(((cursorScanLines - lines) << 8) | (cursorScanLines - 1));
 }
 
 std::optional<DisplayState> WindowsDisplay::query() {
@@ -59,11 +57,12 @@ std::optional<DisplayState> WindowsDisplay::query() {
     windowMoved = false;
     CONSOLE_CURSOR_INFO cursor{};
     if (!GetConsoleCursorInfo(output, &cursor)) cursor = {25, TRUE};
+    // A window of fewer rows than the screen shows it clipped.
     DisplayState state;
-    state.columns = width(window);
-    state.rows = height(window);
-    state.cursorRow = std::clamp(info.dwCursorPosition.Y - window.Top + 1, 1, state.rows);
-    state.cursorColumn = std::clamp(info.dwCursorPosition.X - window.Left + 1, 1, state.columns);
+    state.columns = pc::fitColumns(width(window));
+    state.rows = pc::fitRows(height(window));
+    state.cursorRow = std::clamp(info.dwCursorPosition.Y - window.Top + 1, 1, height(window));
+    state.cursorColumn = std::clamp(info.dwCursorPosition.X - window.Left + 1, 1, width(window));
     state.cursorShape = shapeOfPercent(cursor.dwSize);
     if (!cursor.bVisible) state.cursorShape |= cursorOffBit;
     cursorVisible = cursor.bVisible != 0;
@@ -83,7 +82,7 @@ COORD WindowsDisplay::at(int row, int column) const {
 void WindowsDisplay::followWindow() {
     if (!windowMoved) return;
     windowMoved = false;
-    // The bytes written straight scrolled at the bottom like a terminal: the screen is the window
+    // The bytes written through scrolled at the bottom like a terminal: the screen is the window
     // where it is now.
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(output, &info) && width(info.srWindow) == width(window) &&
@@ -94,7 +93,7 @@ void WindowsDisplay::followWindow() {
 
 void WindowsDisplay::putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) {
     followWindow();
-    directSeries = false;
+    throughSeries = false;
     lastAttribute = attribute;
     if (row > height(window) || column > width(window)) return;
     const std::size_t shown =
@@ -115,7 +114,7 @@ void WindowsDisplay::putRun(int row, int column, std::string_view bytes, std::ui
 
 void WindowsDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     followWindow();
-    directSeries = false;
+    throughSeries = false;
     bottom = std::min(bottom, height(window));
     if (top > bottom) return;
     if (top == bottom) {
@@ -134,7 +133,7 @@ void WindowsDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
 
 void WindowsDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
     followWindow();
-    directSeries = false;
+    throughSeries = false;
     bottom = std::min(bottom, height(window));
     const auto length = static_cast<DWORD>(width(window));
     for (int row = top; row <= bottom; ++row) {
@@ -148,9 +147,9 @@ void WindowsDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
 void WindowsDisplay::showCursor(int row, int column, CursorShape shape) {
     followWindow();
     row = std::min(row, height(window));
-    column = std::min(column, width(window));       // a full line keeps the cursor on its last cell
-    if (!directSeries) cursorAt = at(row, column);  // else it stays where the bytes left it
-    cursorVisible = (shape & cursorOffBit) == 0;
+    column = std::min(column, width(window));  // a full line keeps the cursor on its last cell
+    if (!throughSeries) cursorAt = at(row, column);  // else it stays where the bytes left it
+    cursorVisible = !cursorHidden(shape);
     cursorSize = cursorPercent(shape);
 }
 
@@ -180,19 +179,22 @@ void WindowsDisplay::loadPalette() {
     SetConsoleScreenBufferInfoEx(output, &info);
 }
 
-void WindowsDisplay::prepareDirectOutput(int row, int column) {
+void WindowsDisplay::writeThrough(int row, int column, std::string_view bytes) {
     followWindow();
     // A series goes on where the last bytes left the cursor.
-    if (!directSeries) {
+    if (!throughSeries) {
         cursorAt = at(std::min(row, height(window)), std::min(column, width(window)));
     }
     flush();
     // The bytes come in the colours of the last text.
     SetConsoleTextAttribute(output, consoleAttribute(lastAttribute));
-    directSeries = true;
-}
-
-void WindowsDisplay::keepDirectOutput(std::string_view) {
+    throughSeries = true;
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+        if (!WriteConsoleA(output, bytes.data(), size, &written, nullptr) || written == 0) break;
+        bytes.remove_prefix(written);
+    }
     // A line feed at the bottom may have scrolled the buffer or moved the window.
     windowMoved = true;
     CONSOLE_SCREEN_BUFFER_INFO info{};

@@ -28,9 +28,9 @@ public:
     void hideCursor() override;
     void bell() override;
     void loadPalette() override;
-    void prepareDirectOutput(int row, int column) override;
-    // The console's cursor has followed the bytes; the display takes its place from there.
-    void keepDirectOutput(std::string_view bytes) override;
+    // Written to the console in the colours of the last text; the console's cursor follows them,
+    // and the display takes its place from there.
+    void writeThrough(int row, int column, std::string_view bytes) override;
     void flush() override;
 
     // The console cursor's size in percent of the cell for a shape: the share of the cell's 8
@@ -46,8 +46,8 @@ private:
     WindowsConsole& console;
     HANDLE output;
     SMALL_RECT window{0, 0, 79, 24};  // in buffer coordinates
-    bool windowMoved = false;   // bytes written straight may have scrolled the buffer or window
-    bool directSeries = false;  // bytes were written straight since the last drawing
+    bool windowMoved = false;    // bytes written through may have scrolled the buffer or window
+    bool throughSeries = false;  // bytes were written through since the last drawing
     std::vector<CHAR_INFO> cells;
     std::uint8_t lastAttribute = 7;
     // The cursor as it should be after the next flush, and as the console has it.

@@ -1,6 +1,7 @@
 #pragma once
 // A display in memory: a grid of cells (character code and attribute), the terminal cursor, and
 // counts of the calls that matter to the tests. A call outside the grid throws std::logic_error.
+// The bytes written through move in the grid as on a terminal of the grid's size.
 
 #include <cstdint>
 #include <optional>
@@ -9,16 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cell_grid.h"
 #include "platform/display.h"
 
 namespace fakes {
 
 class MemoryDisplay : public platform::Display {
 public:
-    struct Cell {
-        std::uint8_t code = ' ';
-        std::uint8_t attribute = 7;
-    };
+    using Cell = platform::CellGrid::Cell;
 
     // A blank grid; the cursor at row 1, column 1, visible, in the usual shape.
     explicit MemoryDisplay(int columns = 80, int rows = 25);
@@ -37,16 +36,13 @@ public:
     void hideCursor() override { cursorVisible = false; }
     void bell() override { ++bells; }
     void loadPalette() override { ++paletteLoads; }
-    // Records where a series of bytes written straight starts; the series goes on until the next
-    // drawing.
-    void prepareDirectOutput(int row, int column) override;
-    // Follows the bytes as a terminal without autowrap would: CR, LF (staying on the last row),
-    // one column for any other byte; showCursor then shows the cursor where they ended.
-    void keepDirectOutput(std::string_view bytes) override;
+    // Records where a series of bytes written through starts (it goes on until the next drawing)
+    // and puts them in the grid; showCursor then shows the cursor where they ended.
+    void writeThrough(int row, int column, std::string_view bytes) override;
     void flush() override { ++flushes; }
 
-    int columns() const { return columns_; }
-    int rows() const { return rows_; }
+    int columns() const { return cells.columns(); }
+    int rows() const { return cells.rows(); }
     const Cell& cell(int row, int column) const;
     // The characters of one row, trailing blanks dropped.
     std::string text(int row) const;
@@ -62,7 +58,7 @@ public:
 
     int cursorRow = 1;
     int cursorColumn = 1;
-    platform::CursorShape cursorShape = 0x0607;
+    platform::CursorShape cursorShape = platform::startCursorShape;
     bool cursorVisible = true;
 
     int putRuns = 0;
@@ -72,7 +68,8 @@ public:
     int paletteLoads = 0;
     int flushes = 0;
     int showCursors = 0;
-    std::vector<std::pair<int, int>> directOutputs;  // row, column where each series started
+    std::vector<std::pair<int, int>> throughOutputs;  // row, column where each series started
+    std::string through;                              // every byte written through
     struct Run {
         int row;
         int column;
@@ -86,14 +83,15 @@ public:
     bool recordRuns = true;  // false keeps runs empty: a fuzzer that never reads it runs faster
 
 private:
-    Cell& at(int row, int column);
-    void endDirectOutput() { directEnd.reset(); }
+    void drawn(std::uint8_t attribute) {
+        throughAt.reset();
+        lastAttribute = attribute;
+    }
     void checkRows(int top, int bottom, const char* what) const;
 
-    int columns_;
-    int rows_;
-    std::vector<Cell> cells;
-    std::optional<std::pair<int, int>> directEnd;  // where the bytes written straight ended
+    platform::CellGrid cells{80, 25};
+    std::uint8_t lastAttribute = 7;                        // the bytes written through take it
+    std::optional<platform::CellGrid::Through> throughAt;  // where the bytes written through stand
 };
 
 }  // namespace fakes
