@@ -20,14 +20,16 @@ public:
     ContinuingKeyboard(Keyboard& keys, PosixInputSource& source, PosixTerminal& terminal,
                        AnsiDisplay& display);
     ~ContinuingKeyboard() override;
-    ContinuingKeyboard(const ContinuingKeyboard&) = delete;
-    ContinuingKeyboard& operator=(const ContinuingKeyboard&) = delete;
 
     // What standard output gathered is written before each wait for a key.
     KeyPress readKey() override;
     bool keyWaiting() override;
     void waitForAnyKey() override;
     void discardPending() override;
+
+    // The hook holds this keyboard's address.
+    ContinuingKeyboard(const ContinuingKeyboard&) = delete;
+    ContinuingKeyboard& operator=(const ContinuingKeyboard&) = delete;
 
 private:
     void takeContinue();
