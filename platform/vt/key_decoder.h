@@ -31,11 +31,10 @@ struct TerminalInput {
 // - Printable ASCII as itself; control bytes 1 to 31 as their characters (Enter CR is 13, LF
 //   stays 10, Ctrl-C is 3); Backspace 127 and 8 both as 8; byte 0 (Ctrl-2, Ctrl-Space) as the
 //   extended code 3.
-// - UTF-8 characters (utf8Input) as their code page 437 codes (alpha is 224). A character that the
-// code
-//   page shows only as the glyph of a control code (the heart of code 3, the section sign of
-//   code 21) is dropped: typed, it would act as Ctrl-C or Ctrl-U. Characters without a code,
-//   and invalid UTF-8, are dropped; the byte that breaks a sequence starts afresh.
+// - UTF-8 characters (utf8Input) as their code page 437 codes (alpha is 224). A character that
+//   the code page shows only as the glyph of a control code (the heart of code 3, the section
+//   sign of code 21) is dropped: typed, it would act as Ctrl-C or Ctrl-U. Characters without a
+//   code, and invalid UTF-8, are dropped; the byte that breaks a sequence starts afresh.
 // - ESC and a printable byte other than [ and O: Alt with that key (altKey()). ESC DEL and ESC
 //   BS are Alt-Backspace (14), ESC CR Alt-Enter (28), ESC TAB Shift-Tab (the Linux console's).
 //   ESC ESC is the Esc key and a new start. ESC and another control byte is the Esc key, then
@@ -60,7 +59,7 @@ public:
     // is Alt-P) or are dropped.
     void expectReports(bool on) { reportsExpected = on; }
     // While on, the keypad's SS3 l Q R S are the Linux console's + / * - rather than the comma
-    // and F2 to F4 of other terminals (linuxKeypadSequences()). Off at start.
+    // and F2 to F4 of other terminals. Off at start.
     void linuxKeypad(bool on) { linuxKeypadOn = on; }
     // While on (at start), bytes above 127 are UTF-8; while off (a locale that is not UTF-8),
     // each of them is the code of a typed character, 128 to 255. ESC and such a byte (Alt with
@@ -106,8 +105,8 @@ private:
     bool lastWasDigit = false;
     bool hasIntermediate = false;
     char intermediate = 0;  // the last intermediate byte
-    bool malformed =
-        false;             // a sub-parameter, a misplaced marker or parameter after an intermediate
+    // A sub-parameter, a misplaced marker, or a parameter after an intermediate.
+    bool malformed = false;
     bool started = false;  // whether any byte followed the introducer
 
     // The device control string being gathered; longer ones are dropped.
