@@ -32,4 +32,10 @@ public:
     virtual void discardPending() = 0;
 };
 
+// How a keyboard reports that its terminal or console went away (the end of its input, a hangup,
+// an error that reading cannot get past): the run ends at once and touches the terminal no more.
+// A keyboard marks its terminal gone first where it keeps such a mark. Throws
+// runtime::ProgramEnd with EndKind::hangup, which startProgram turns into the hangup status.
+[[noreturn]] void terminalGone();
+
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 // The codes of the PC keyboard: the extended (scan) codes of the keys without a character, alone
 // and with Shift, Ctrl or Alt, and the characters of the control keys that have a name. One
-// table for the decoder of terminal sequences, the console's key tables and their tests; part
-// of the keyboard seam.
+// table for the decoder of terminal sequences, the PC keyboard's table by scan code
+// (pc_keyboard.h), the console's key tables and their tests; part of the keyboard seam.
 
 #include <cassert>
 #include <cstdint>
@@ -14,8 +14,11 @@ inline constexpr std::uint8_t backspaceCharacter = 8;  // Backspace, Ctrl-H
 inline constexpr std::uint8_t tabCharacter = 9;
 inline constexpr std::uint8_t enterCharacter = 13;
 inline constexpr std::uint8_t escCharacter = 27;
+inline constexpr std::uint8_t lineFeedCharacter = 10;  // Ctrl-Enter, Ctrl-J
+inline constexpr std::uint8_t deleteCharacter = 127;   // Ctrl-Backspace
 
 // Extended codes of single keys.
+inline constexpr std::uint8_t altEsc = 1;
 inline constexpr std::uint8_t ctrl2 = 3;  // Ctrl-2 (Ctrl-@), which terminals send as byte 0
 inline constexpr std::uint8_t altBackspace = 14;
 inline constexpr std::uint8_t backTab = 15;  // Shift-Tab
@@ -63,6 +66,19 @@ inline constexpr ModifiedKey pageDownKey{pageDown, pageDown, 118, 161};
 inline constexpr ModifiedKey insertKey{insert, insert, 146, 162};
 inline constexpr ModifiedKey delKey{del, del, 147, 163};
 inline constexpr ModifiedKey backTabKey{backTab, backTab, 148, 165};
+
+// The keys of the numeric keypad that type a character: with Ctrl and Alt the enhanced
+// keyboard's codes (keypad Enter only with Alt: with Ctrl it is Ctrl-Enter), and keypad 5, which
+// types nothing but has a code with Ctrl.
+struct CtrlAltKey {
+    std::uint8_t ctrl, alt;
+};
+inline constexpr CtrlAltKey keypadSlash{149, 164};
+inline constexpr CtrlAltKey keypadStar{150, 55};
+inline constexpr CtrlAltKey keypadMinus{142, 74};
+inline constexpr CtrlAltKey keypadPlus{144, 78};
+inline constexpr std::uint8_t altKeypadEnter = 166;
+inline constexpr std::uint8_t ctrlKeypad5 = 143;
 
 inline constexpr ModifiedKey modifiedKeys[] = {
     cursorUp,        cursorDown,      cursorLeft,      cursorRight,    homeKey,

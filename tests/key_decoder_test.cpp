@@ -171,7 +171,7 @@ TEST(KeySequences, rowsAreUniqueAndEachDecodesToItsKey) {
             << "row " << show(canonicalBytes(row));
         const Bytes bytes = canonicalBytes(row);
         EXPECT_EQ(keysOf(decode(bytes)),
-                  std::vector{platform::withModifiers(row.key, row.modifiers)})
+                  std::vector{platform::pc::withModifiers(row.key, row.modifiers)})
             << show(bytes);
     }
 }

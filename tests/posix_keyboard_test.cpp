@@ -1,10 +1,11 @@
-#include "platform/posix/keyboard.h"
+#include "platform/posix/input_source.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "platform/posix/terminal.h"
+#include "platform/vt/vt_keyboard.h"
 #include "pty_pair.h"
 #include "runtime/support/run_state.h"
 
@@ -14,11 +15,12 @@ using platform::KeyPress;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// A keyboard on the slave side of a pseudo-terminal in raw mode; the test types on the master.
+// The keyboard over the slave side of a pseudo-terminal in raw mode; the test types on the master.
 struct KeyboardOnPty : ::testing::Test {
     testing_pty::PtyPair pty;
     platform::PosixTerminal terminal{pty.releaseSlave()};
-    platform::PosixKeyboard keyboard{terminal, 50ms};
+    platform::PosixInputSource input{terminal};
+    platform::VtKeyboard keyboard{input, 50ms};
 
     void SetUp() override { ASSERT_TRUE(terminal.enterRawMode()); }
 
@@ -140,8 +142,7 @@ TEST(PosixKeyboardTest, escDelayComesFromTheEnvironmentValue) {
         {"10001", 50ms}, {"-5", 50ms}, {"12ms", 50ms}, {"abc", 50ms},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::PosixKeyboard::escDelayFrom(c.value), c.delay)
-            << (c.value ? c.value : "(null)");
+        EXPECT_EQ(platform::escDelayFrom(c.value), c.delay) << (c.value ? c.value : "(null)");
     }
 }
 

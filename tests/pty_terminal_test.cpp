@@ -8,9 +8,10 @@
 #include <fstream>
 
 #include "platform/posix/environment.h"
-#include "platform/posix/keyboard.h"
+#include "platform/posix/input_source.h"
 #include "platform/posix/terminal.h"
 #include "platform/vt/ansi_display.h"
+#include "platform/vt/vt_keyboard.h"
 #include "pty_harness.h"
 #include "runtime/support/run_state.h"
 #include "temp_file.h"
@@ -19,7 +20,6 @@ namespace {
 
 using platform::AnsiDisplay;
 using platform::KeyPress;
-using platform::PosixKeyboard;
 using platform::PosixTerminal;
 using platform::TerminalTraits;
 using pty_harness::Session;
@@ -30,13 +30,15 @@ struct RealTerminal {
     const char* cannotStop = nullptr;
     std::unique_ptr<PosixTerminal> terminal =
         PosixTerminal::openControlling(STDIN_FILENO, STDOUT_FILENO, &cannotStop);
-    std::optional<PosixKeyboard> keyboard;
+    std::optional<platform::PosixInputSource> input;
+    std::optional<platform::VtKeyboard> keyboard;
     std::optional<AnsiDisplay> display;
     platform::DisplayState state;
 
     bool open() {
         if (!terminal) return false;
-        keyboard.emplace(*terminal);
+        input.emplace(*terminal);
+        keyboard.emplace(*input);
         display.emplace(*terminal, platform::terminalTraitsOfThisProcess(), &*keyboard);
         state = *display->query();
         return terminal->enterRawMode();

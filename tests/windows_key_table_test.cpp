@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <set>
 
 #include "key_press_print.h"
-#include "platform/vt/key_sequences.h"
+#include "platform/pc_keyboard.h"
 
 namespace {
 
@@ -96,40 +97,44 @@ TEST(WindowsKeyTable, recordsToPcKeys) {
     for (const Case& c : cases) EXPECT_EQ(platform::pcKeyOf(c.record), c.key) << c.name;
 }
 
-// The cursor block and the function keys give the same PC codes for every Shift, Ctrl and Alt
-// state as the VT keys of the terminal hosts.
-TEST(WindowsKeyTable, modifiedKeysAgreeWithTheTerminalTable) {
-    struct Key {
-        std::uint16_t scan;
-        std::uint32_t flags;
-        std::uint8_t code;
-    };
-    constexpr Key keys[] = {
-        {0x47, enhanced, 71}, {0x48, enhanced, 72}, {0x49, enhanced, 73}, {0x4B, enhanced, 75},
-        {0x4D, enhanced, 77}, {0x4F, enhanced, 79}, {0x50, enhanced, 80}, {0x51, enhanced, 81},
-        {0x52, enhanced, 82}, {0x53, enhanced, 83}, {0x3B, 0, 59},        {0x3C, 0, 60},
-        {0x3D, 0, 61},        {0x3E, 0, 62},        {0x3F, 0, 63},        {0x40, 0, 64},
-        {0x41, 0, 65},        {0x42, 0, 66},        {0x43, 0, 67},        {0x44, 0, 68},
-        {0x57, 0, 133},       {0x58, 0, 134},
-    };
+// Every key whose record gives an extended code alone (the cursor block, the function keys)
+// gives the same PC codes for every Shift, Ctrl and Alt state as the VT keys of the terminal
+// hosts; the keypad's twins of the cursor block too, but with Alt, which composes a character
+// code there. Every such key of the PC is found.
+TEST(WindowsKeyTable, modifiedKeysAgreeWithTheTerminalKeys) {
     struct Held {
         std::uint32_t flags;
         std::uint8_t modifiers;
     };
     constexpr Held helds[] = {
-        {0, 0},
         {shift, platform::modifier::shift},
         {ctrl, platform::modifier::ctrl},
         {alt, platform::modifier::alt},
         {ctrl | shift, platform::modifier::ctrl | platform::modifier::shift},
         {alt | ctrl, platform::modifier::alt | platform::modifier::ctrl},
     };
-    for (const Key& k : keys) {
-        for (const Held& h : helds) {
-            const auto expected =
-                platform::withModifiers(KeyPress::extendedKey(k.code), h.modifiers);
-            EXPECT_EQ(platform::pcKeyOf(down(0, k.scan, 0, k.flags | h.flags)), expected)
-                << "scan " << k.scan << " held " << h.flags;
+    std::set<std::uint8_t> found;
+    for (std::uint16_t scan = 0; scan <= 0xFF; ++scan) {
+        for (const std::uint32_t flags : {0U, enhanced}) {
+            const auto plain = platform::pcKeyOf(down(0, scan, 0, flags));
+            if (!plain || plain->character != 0) continue;
+            const auto special =
+                platform::pc::specialKey(static_cast<std::uint8_t>(scan), flags == enhanced, 0);
+            const bool keypad = special && special->numLock;
+            found.insert(plain->extended);
+            for (const Held& h : helds) {
+                const auto expected =
+                    keypad && (h.flags & alt)
+                        ? std::nullopt
+                        : std::optional{platform::pc::withModifiers(*plain, h.modifiers)};
+                EXPECT_EQ(platform::pcKeyOf(down(0, scan, 0, flags | h.flags)), expected)
+                    << "scan " << scan << " flags " << flags << " held " << h.flags;
+            }
+        }
+    }
+    for (const platform::pc::ModifiedKey& key : platform::pc::modifiedKeys) {
+        if (key.plain != platform::pc::backTab) {
+            EXPECT_TRUE(found.contains(key.plain)) << "no scan code gives " << int{key.plain};
         }
     }
 }

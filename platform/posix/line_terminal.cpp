@@ -10,7 +10,6 @@
 #include "platform/posix/host.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
-#include "runtime/support/program_end.h"
 
 namespace platform {
 namespace {
@@ -131,7 +130,7 @@ KeyPress LineTerminalKeyboard::readKey() {
             continue;
         }
         terminal.markGone();
-        throw runtime::ProgramEnd{runtime::EndKind::hangup, 0, 0};
+        terminalGone();
     }
 }
 

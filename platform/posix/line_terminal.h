@@ -55,7 +55,7 @@ class LineTerminalKeyboard final : public Keyboard {
 public:
     explicit LineTerminalKeyboard(PosixTerminal& terminal) : terminal(terminal) {}
 
-    // Any byte is a key. A terminal that has gone ends the run (runtime::ProgramEnd, hangup).
+    // Any byte is a key. A terminal that has gone ends the run (terminalGone).
     KeyPress readKey() override;
     bool keyWaiting() override { return false; }
     void discardPending() override;

@@ -10,66 +10,22 @@
 
 #include "platform/null_display.h"
 #include "platform/null_keyboard.h"
+#include "platform/posix/continuing_keyboard.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/host.h"
-#include "platform/posix/keyboard.h"
+#include "platform/posix/input_source.h"
 #include "platform/posix/line_terminal.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/write_all.h"
 #include "platform/vt/ansi_display.h"
+#include "platform/vt/vt_keyboard.h"
 #include "runtime/run_end.h"
 #include "runtime/support/run_state.h"
 #include "runtime/support/runtime_error.h"
 
 namespace platform {
 namespace {
-
-// After a stop and a continue the terminal is the run's again and shows the screen as it was;
-// after a resize the screen is drawn again at once, fitted to the new size. The keyboard asks at
-// every wait cut short by a signal (a resize wakes it too); this keyboard asks also before each
-// wait, for a continue or a resize that came while the program was busy.
-class ContinuingKeyboard final : public Keyboard {
-public:
-    ContinuingKeyboard(PosixKeyboard& keys, PosixTerminal& terminal, AnsiDisplay& display)
-        : keys(keys), terminal(terminal), display(display) {
-        keys.setInterruptHook([this] { takeContinue(); });
-    }
-    ~ContinuingKeyboard() override { keys.setInterruptHook(nullptr); }
-    ContinuingKeyboard(const ContinuingKeyboard&) = delete;
-    ContinuingKeyboard& operator=(const ContinuingKeyboard&) = delete;
-
-    // What standard output gathered is written before each wait for a key.
-    KeyPress readKey() override {
-        takeContinue();
-        writeGatheredOutput();
-        return keys.readKey();
-    }
-    bool keyWaiting() override {
-        takeContinue();
-        return keys.keyWaiting();
-    }
-    void waitForAnyKey() override {
-        takeContinue();
-        writeGatheredOutput();
-        keys.waitForAnyKey();
-    }
-    void discardPending() override { keys.discardPending(); }
-
-    void takeContinue() {
-        if (terminal.isGone()) return;
-        if (platform::takeContinue(terminal.fd())) {
-            terminal.resume();
-            display.redraw();
-        }
-        if (terminal.resizePending()) display.flush();  // draws everything again, fitted
-    }
-
-private:
-    PosixKeyboard& keys;
-    PosixTerminal& terminal;
-    AnsiDisplay& display;
-};
 
 // The processor's traps as the start-up takes them over on this host: an integer fault cannot
 // happen (the program does no integer division or overflowing arithmetic, and the sanitizers
@@ -83,13 +39,14 @@ void takeOverFaults(const runtime::RunState& run) {
 
 int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const TerminalTraits& traits,
                   const runtime::StartupSeam& seam) {
-    PosixKeyboard posixKeyboard(terminal, PosixKeyboard::escDelayFrom(std::getenv("ESCDELAY")));
+    PosixInputSource input(terminal);
+    VtKeyboard keys(input, escDelayFrom(std::getenv("ESCDELAY")));
     const bool keysFromTerminal = posixHost.inputIsConsole();
     // The Linux console's keypad sends its own forms once keypad-transmit mode is on.
-    posixKeyboard.linuxKeypad(traits.linuxConsole);
-    posixKeyboard.utf8Input(traits.utf8);
-    AnsiDisplay display(terminal, traits, keysFromTerminal ? &posixKeyboard : nullptr);
-    ContinuingKeyboard keyboard(posixKeyboard, terminal, display);
+    keys.linuxKeypad(traits.linuxConsole);
+    keys.utf8Input(traits.utf8);
+    AnsiDisplay display(terminal, traits, keysFromTerminal ? &keys : nullptr);
+    ContinuingKeyboard keyboard(keys, input, terminal, display);
     // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as keys from here on.
     if (keysFromTerminal) terminal.enterRawMode();
     int status;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/pc_keyboard.h"
 #include "platform/pc_keys.h"
 #include "platform/vt/key_sequences.h"
 
@@ -247,7 +248,7 @@ void KeyDecoder::finishCsi(char final, std::vector<TerminalInput>& out) {
         modifiers |= implied;
     }
     if (const KeySequence* row = findKeySequence(Introducer::csi, number, final, linuxKeypadOn)) {
-        emitKey(withModifiers(row->key, row->modifiers | modifiers), out);
+        emitKey(pc::withModifiers(row->key, row->modifiers | modifiers), out);
     }
 }
 
@@ -259,7 +260,7 @@ void KeyDecoder::finishSs3(char final, std::vector<TerminalInput>& out) {
     if (parameterCount == 2 && parameters[0] > 1) return;
     if (parameterCount > 0 && !modifierBits(parameters[parameterCount - 1], modifiers)) return;
     if (const KeySequence* row = findKeySequence(Introducer::ss3, 0, final, linuxKeypadOn)) {
-        emitKey(withModifiers(row->key, row->modifiers | modifiers), out);
+        emitKey(pc::withModifiers(row->key, row->modifiers | modifiers), out);
     }
 }
 

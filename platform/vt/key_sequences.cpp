@@ -174,20 +174,20 @@ const KeySequence* find(std::span<const KeySequence> rows, Introducer introducer
     return nullptr;
 }
 
-// Alt codes by ASCII byte; 0 where the byte is no key of its own.
-constexpr std::array<std::uint8_t, 128> altCodes = [] {
+// The scan code of the key that types each printable ASCII character on a US keyboard, with
+// Shift or without; 0 for the other bytes.
+constexpr std::array<std::uint8_t, 128> scanCodes = [] {
     std::array<std::uint8_t, 128> codes{};
-    // The PC's scan codes run along the rows of its keyboard.
     const auto row = [&codes](std::string_view keys, std::uint8_t first) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             codes[static_cast<std::uint8_t>(keys[i])] = static_cast<std::uint8_t>(first + i);
         }
     };
-    row("qwertyuiop[]", pc::altQ);
-    row("asdfghjkl;'`", pc::altA);
-    row("\\zxcvbnm,./", static_cast<std::uint8_t>(pc::altZ - 1));  // backslash stands before Z
-    row("1234567890-=", pc::alt1);  // Alt-1 to Alt-= have codes of their own above 119
-    // Shift does not change an Alt code; these are the shifted keys of a US keyboard.
+    row("1234567890-=", pc::scan::digit1);
+    row("qwertyuiop[]", pc::scan::q);
+    row("asdfghjkl;'`", pc::scan::a);
+    row("\\zxcvbnm,./", pc::scan::backslash);
+    codes[' '] = pc::scan::space;
     constexpr std::string_view plain = "`1234567890-=qwertyuiop[]\\asdfghjkl;'zxcvbnm,./";
     constexpr std::string_view shifted = "~!@#$%^&*()_+QWERTYUIOP{}|ASDFGHJKL:\"ZXCVBNM<>?";
     for (std::size_t i = 0; i < plain.size(); ++i) {
@@ -198,8 +198,8 @@ constexpr std::array<std::uint8_t, 128> altCodes = [] {
 
 static_assert(
     [] {
-        for (unsigned c = '!'; c <= '~'; ++c) {
-            if (altCodes[c] == 0) return false;
+        for (unsigned c = ' '; c <= '~'; ++c) {
+            if (!pc::altTypingKey(scanCodes[c])) return false;
         }
         return true;
     }(),
@@ -219,21 +219,9 @@ const KeySequence* findKeySequence(Introducer introducer, unsigned number, char 
     return find(sequences, introducer, number, final);
 }
 
-KeyPress withModifiers(KeyPress key, std::uint8_t modifiers) {
-    if (key.character != 0 || modifiers == 0) return key;
-    for (const pc::ModifiedKey& m : pc::modifiedKeys) {
-        if (m.plain != key.extended) continue;
-        if (modifiers & modifier::alt) return KeyPress::extendedKey(m.alt);
-        if (modifiers & modifier::ctrl) return KeyPress::extendedKey(m.ctrl);
-        return KeyPress::extendedKey(m.shift);
-    }
-    return key;
-}
-
 KeyPress altKey(std::uint8_t printable) {
     assert(printable >= ' ' && printable <= '~');
-    if (printable == ' ') return KeyPress::typed(' ');  // the PC gives Alt-Space as a blank
-    return KeyPress::extendedKey(altCodes[printable & 0x7F]);
+    return *pc::altTypingKey(scanCodes[printable & 0x7F]);
 }
 
 }  // namespace platform

@@ -9,8 +9,9 @@
 #include "platform/null_keyboard.h"
 #include "platform/vt/ansi_display.h"
 #include "platform/vt/terminal_traits.h"
+#include "platform/vt/vt_keyboard.h"
 #include "platform/web/page_host.h"
-#include "platform/web/page_keyboard.h"
+#include "platform/web/page_input.h"
 #include "platform/web/page_link.h"
 #include "platform/web/pipe_host.h"
 #include "runtime/command_line.h"
@@ -38,7 +39,8 @@ int runInPage() {
     traits.capabilities = platform::TerminalCapabilities::builtIn("xterm-256color");
     traits.capabilities.backgroundColourErase = true;
     traits.capabilities.shapes = platform::CursorShapeControl::decscusr;
-    platform::PageKeyboard keyboard;
+    platform::PageInputSource input;
+    platform::VtKeyboard keyboard(input);
     platform::AnsiDisplay display(link, traits, &keyboard);
     platform::PageHost host(link);
     const int status = runtime::startProgram({display, keyboard, host});

@@ -4,7 +4,6 @@
 
 #include "platform/windows/control_handler.h"
 #include "platform/windows/keys/key_table.h"
-#include "runtime/support/program_end.h"
 
 namespace platform {
 
@@ -73,7 +72,7 @@ void WindowsKeyboard::wait() {
     const DWORD count = breakEvent ? 2 : 1;
     if (WaitForMultipleObjects(count, waits, FALSE, INFINITE) == WAIT_FAILED) {
         // The console has gone (its close event usually ends the process first).
-        throw runtime::ProgramEnd{runtime::EndKind::hangup, 0, 0};
+        terminalGone();
     }
 }
 

@@ -20,8 +20,7 @@ public:
     WindowsKeyboard& operator=(const WindowsKeyboard&) = delete;
 
     // Waits on the console's input and on the break event together; a Ctrl-Break comes in the
-    // order it was noticed. A console that has gone ends the run at once: throws
-    // runtime::ProgramEnd with EndKind::hangup.
+    // order it was noticed. A console that has gone ends the run at once (terminalGone).
     KeyPress readKey() override;
     bool keyWaiting() override;
     // Any key: also one with no PC code (a character that code page 437 lacks, F13); Shift, Ctrl,

@@ -29,13 +29,14 @@ inline constexpr std::uint32_t enhanced = 0x0100;  // a grey key of the enhanced
 }  // namespace controlKey
 
 // The PC key press of a record, or empty for none (a release, a lone Shift, Ctrl or Alt, a key
-// the PC has no code for, a character that code page 437 lacks):
-//  - the keys of the table (Esc, Backspace, Tab, Enter, F1 to F12, the cursor block and the
-//    keypad) give the PC's code for their Shift, Ctrl or Alt state, Alt over Ctrl over Shift,
-//    whatever character the record carries (Shift-Tab is 15, Ctrl-Left 115); on the keypad a
-//    character is NumLock's digit and is taken as it is;
-//  - Alt without Ctrl and a key of the typing block gives the PC's Alt code (Alt-A is 30,
-//    Alt-1 is 120), Alt-Space a blank;
+// the PC has no code for, a character that code page 437 lacks). The record's scan code is the
+// PC's, and the PC keyboard's table (platform/pc_keyboard.h) gives the codes:
+//  - Esc, Backspace, Tab, Enter, F1 to F12, the cursor block and the keypad give the PC's code
+//    for their Shift, Ctrl or Alt state (pc::specialKey), whatever character the record carries
+//    (Shift-Tab is 15, Ctrl-Left 115); on the keypad a character is NumLock's digit and is taken
+//    as it is;
+//  - Alt without Ctrl and a key of the typing block gives the PC's Alt code
+//    (pc::altTypingKey: Alt-A is 30, Alt-1 is 120), Alt-Space a blank;
 //  - any other record with a character gives that character in code page 437 (AltGr and dead
 //    keys included: the console has composed it), control characters as they are;
 //  - a release of Alt that carries a character is the end of an Alt-keypad entry: that
