@@ -15,18 +15,46 @@ EM_JS(int, geotimePageTakeInput, (int* codes, int capacity), {
     input.splice(0, n);
     return n;
 });
+
+// Gives the page's event loop its turn until the page gathers input, or at most milliseconds
+// (forever when negative): the page pushes each code, and the first push ends the wait at once.
+EM_ASYNC_JS(void, geotimePageAwaitInput, (int milliseconds), {
+    const input = Module["geotimeInput"];
+    if (input.length > 0) return;
+    await new Promise((resolve) => {
+        let timer = null;
+        const done = () => {
+            if (timer !== null) clearTimeout(timer);
+            delete input.push;
+            resolve();
+        };
+        if (milliseconds >= 0) timer = setTimeout(done, milliseconds);
+        input.push = function(...codes) {
+            const length = Array.prototype.push.apply(input, codes);
+            done();
+            return length;
+        };
+    });
+});
 // clang-format on
 
 namespace platform {
 
 InputSource::Arrival PageInputSource::wait(std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
+    const bool bounded = timeout >= std::chrono::milliseconds::zero();
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         const Arrival arrival = take();
         if (arrival.kind == Arrival::Kind::input) return arrival;
-        if (timeout >= std::chrono::milliseconds::zero() && Clock::now() >= deadline) return {};
-        emscripten_sleep(pollMs);
+        if (!bounded) {
+            geotimePageAwaitInput(-1);
+            continue;
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return {};
+        geotimePageAwaitInput(static_cast<int>(left));
     }
 }
 

@@ -11,16 +11,14 @@ namespace platform {
 
 class PageInputSource final : public InputSource {
 public:
-    // Gives the page's event loop its turn while it waits (the widget's input arrives only then);
-    // a wait of zero only looks. The page never goes away and never interrupts a wait.
+    // Gives the page's event loop its turn while it waits (the widget's input arrives only then),
+    // and wakes as soon as the page gathers input; a wait of zero only looks. The page never goes
+    // away and never interrupts a wait.
     Arrival wait(std::chrono::milliseconds timeout) override;
     void discard() override;
     // The widget answers the display's queries at once: nothing to prepare for them.
 
 private:
-    // How long a wait sleeps before it looks again.
-    static constexpr int pollMs = 10;
-
     // Takes what the page has gathered, up to and including a press of the Break button.
     Arrival take();
 
