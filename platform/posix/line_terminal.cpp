@@ -7,9 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/posix/host.h"
-#include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix_process/gathered_output.h"
+#include "platform/posix_process/host.h"
+#include "platform/posix_process/signals.h"
 #include "runtime/support/program_end.h"
 
 namespace platform {
@@ -66,43 +67,37 @@ void LineTerminalHost::writeOutput(std::string_view bytes) {
     host.writeOutput(text);
 }
 
-int LineTerminalHost::readInputByte() {
-    if (!inputIsTerminal) return host.readInputByte();
-    while (next == filled) {
-        if (ended) return -1;
+std::ptrdiff_t LineTerminalHost::readLines(char* bytes, std::size_t capacity) {
+    for (;;) {
         writeGatheredOutput();  // what standard output gathered is seen before the wait
         const InterruptsNoted noted;
         // An interrupt from before the wait counts too: SIGINT is blocked from the check on until
         // pselect lets it through.
-        if (takeInterrupt()) return breakByte;
+        if (takeInterrupt()) {
+            bytes[0] = breakByte;
+            return 1;
+        }
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(terminal.fd(), &readable);
         const sigset_t mask = noted.waitMask();
         if (pselect(terminal.fd() + 1, &readable, nullptr, nullptr, nullptr, &mask) < 0) {
             if (errno == EINTR) continue;  // a stop and continue; an interrupt is taken above
-            ended = true;
             return -1;
         }
-        const ssize_t n = ::read(terminal.fd(), buffer, sizeof buffer);
+        const ssize_t n = ::read(terminal.fd(), bytes, capacity);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) {
-            // The end-of-file key at the start of a line, or a terminal that has gone.
-            ended = true;
-            return -1;
-        }
-        next = 0;
-        filled = static_cast<std::size_t>(n);
+        // 0: the end-of-file key at the start of a line, or a terminal that has gone.
+        return n;
     }
-    return static_cast<unsigned char>(buffer[next++]);
 }
 
 std::string_view LineTerminalHost::peekInput() {
-    return inputIsTerminal ? Host::peekInput() : host.peekInput();
+    return inputIsTerminal ? lines.peek() : host.peekInput();
 }
 
 void LineTerminalHost::takeInput(std::size_t count) {
-    if (inputIsTerminal) return Host::takeInput(count);
+    if (inputIsTerminal) return lines.take(count);
     host.takeInput(count);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/buffered_input.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 
@@ -29,24 +30,24 @@ public:
     void writeOutput(std::string_view bytes) override;
     // From the terminal, in its line mode: the bytes of each line as it is entered. The
     // interrupt key (SIGINT) while a line is awaited is the break byte 3; the end-of-file key at
-    // the start of a line ends the input, as the end of a redirected input does.
-    int readInputByte() override;
-    // Redirected standard input a block at a time, the terminal's a byte at a time.
+    // the start of a line ends the input, as the end of a redirected input does. Redirected
+    // standard input is the POSIX host's.
     std::string_view peekInput() override;
     void takeInput(std::size_t count) override;
     std::optional<std::string> environment(const char* name) override;
     void pause(int milliseconds) override;
 
 private:
+    // The lines as the terminal gives them.
+    std::ptrdiff_t readLines(char* bytes, std::size_t capacity);
+
     PosixHost& host;
     PosixTerminal& terminal;
     bool inputIsTerminal;
     bool outputIsTerminal;
     bool lineEndsOnly;  // LF alone: the terminal adds the CR
-    char buffer[4096];
-    std::size_t next = 0;
-    std::size_t filled = 0;
-    bool ended = false;
+    BufferedInput lines{
+        [this](char* bytes, std::size_t capacity) { return readLines(bytes, capacity); }};
 };
 
 // The keyboard of a line terminal, for the end prompt only: one key, read without echo in the

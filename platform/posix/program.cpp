@@ -11,12 +11,13 @@
 #include "platform/null_display.h"
 #include "platform/null_keyboard.h"
 #include "platform/posix/environment.h"
-#include "platform/posix/host.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/line_terminal.h"
-#include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
-#include "platform/posix/write_all.h"
+#include "platform/posix_process/gathered_output.h"
+#include "platform/posix_process/host.h"
+#include "platform/posix_process/signals.h"
+#include "platform/posix_process/write_all.h"
 #include "platform/vt/ansi_display.h"
 #include "runtime/run_end.h"
 #include "runtime/support/run_state.h"
@@ -129,7 +130,7 @@ int runOnLineTerminal(PosixTerminal& terminal, PosixHost& posixHost,
 }  // namespace
 
 int runProgram(const runtime::StartupSeam& seam) {
-    installRunSignals();
+    installRunSignals(restoreTerminalFromSignal);
     // Until the start-up takes the processor's traps over, a fault has only its fatal text.
     const std::string early = runtime::fatalText(runtime::FatalError::integerDivideByZero);
     catchProcessorFaults(early, nullptr, "", runtime::statusFatal);
@@ -144,14 +145,14 @@ int runProgram(const runtime::StartupSeam& seam) {
         writeAll(STDERR_FILENO, why.data(), why.size());  // a failure is not reported
     }
     if (terminal) {
-        PosixHost host(terminal.get());
+        PosixHost host(terminal->fd());
         // The terminal's capabilities are read only now that it will be drawn on; one without
         // cursor addressing (TERM=dumb) gets the dialogue as lines.
         const TerminalTraits traits = terminalTraitsOfThisProcess();
         status = traits.capabilities.cursorAddressing ? runOnTerminal(*terminal, host, traits, seam)
                                                       : runOnLineTerminal(*terminal, host, seam);
     } else {
-        PosixHost host(nullptr);
+        PosixHost host(-1);
         NullDisplay display;
         NullKeyboard keyboard;
         status = runtime::startProgram(

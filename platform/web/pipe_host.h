@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/buffered_input.h"
 #include "platform/host.h"
 
 namespace platform {
@@ -17,21 +18,20 @@ void writeDescriptor(int descriptor, std::string_view bytes);
 
 class PipeHost final : public Host {
 public:
+    PipeHost();
     bool inputIsConsole() override { return false; }
     bool outputIsConsole() override { return false; }
     // Whole writes to descriptor 1; a failure (a closed pipe) drops the bytes.
     void writeOutput(std::string_view bytes) override;
-    // Reads descriptor 0 in blocks; -1 at its end and after a read error, from then on.
-    int readInputByte() override;
+    // Descriptor 0 in blocks; its end after a read error too.
+    std::string_view peekInput() override { return input.peek(); }
+    void takeInput(std::size_t count) override { input.take(count); }
     std::optional<std::string> environment(const char* name) override;
     // Blocks the process for that long.
     void pause(int milliseconds) override;
 
 private:
-    char buffer[4096];
-    std::size_t next = 0;
-    std::size_t filled = 0;
-    bool ended = false;
+    BufferedInput input;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/buffered_input.h"
 #include "platform/host.h"
 
 namespace platform {
@@ -27,19 +28,20 @@ public:
     // CR LF and stop reading at byte 26. A failure (a closed pipe, a full disk) drops the bytes
     // and is otherwise ignored.
     void writeOutput(std::string_view bytes) override;
-    // Reads standard input in blocks; -1 at its end and after a read error, from then on.
-    int readInputByte() override;
+    // Standard input in blocks; its end after a read error too.
+    std::string_view peekInput() override { return input.peek(); }
+    void takeInput(std::size_t count) override { input.take(count); }
     // Set but empty is a value, unlike unset.
     std::optional<std::string> environment(const char* name) override;
     void pause(int milliseconds) override;
 
 private:
-    HANDLE input;
+    std::ptrdiff_t readBlock(char* bytes, std::size_t capacity);
+
+    HANDLE inputHandle;
     HANDLE output;
-    char buffer[4096];
-    std::size_t next = 0;
-    std::size_t filled = 0;
-    bool ended = false;
+    BufferedInput input{
+        [this](char* bytes, std::size_t capacity) { return readBlock(bytes, capacity); }};
 };
 
 }  // namespace platform
