@@ -1,11 +1,13 @@
 #pragma once
 // Standard input read a block at a time, with look-ahead: what a host's peekInput and takeInput
-// are made of, over the host's own read.
+// are made of, over the host's own read; and the host made of it.
 
 #include <cstddef>
 #include <functional>
 #include <string_view>
 #include <utility>
+
+#include "platform/host.h"
 
 namespace platform {
 
@@ -35,6 +37,25 @@ private:
     std::size_t next = 0;
     std::size_t filled = 0;
     bool ended = false;
+};
+
+// A host whose standard input is a stream, read in blocks through BufferedInput: the host gives
+// its raw read.
+class StreamHost : public Host {
+public:
+    std::string_view peekInput() override { return input.peek(); }
+    void takeInput(std::size_t count) override { input.take(count); }
+
+protected:
+    // As BufferedInput::Read: at most capacity bytes, waiting for one at least; 0 at the end of
+    // the input, below 0 after a read error.
+    virtual std::ptrdiff_t readInput(char* bytes, std::size_t capacity) = 0;
+    // The bytes read ahead and not yet taken, without reading.
+    std::string_view heldInput() const { return input.held(); }
+
+private:
+    BufferedInput input{
+        [this](char* bytes, std::size_t capacity) { return readInput(bytes, capacity); }};
 };
 
 }  // namespace platform

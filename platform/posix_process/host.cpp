@@ -99,7 +99,7 @@ void PosixHost::writeOutput(std::string_view bytes) {
     writeAll(outputFd, bytes.data(), bytes.size());
 }
 
-std::ptrdiff_t PosixHost::readBlock(char* bytes, std::size_t capacity) {
+std::ptrdiff_t PosixHost::readInput(char* bytes, std::size_t capacity) {
     if (inputLeftAlone) return 0;
     // A file is read at once; anything else may wait for its writer.
     if (!seekable) writeGatheredOutput();
@@ -109,12 +109,8 @@ std::ptrdiff_t PosixHost::readBlock(char* bytes, std::size_t capacity) {
     }
 }
 
-std::string_view PosixHost::peekInput() {
-    return input.peek();
-}
-
 void PosixHost::takeInput(std::size_t count) {
-    input.take(count);
+    StreamHost::takeInput(count);
     // Only this thread moves it; a signal handler reads it.
     if (seekable)
         unread.taken.store(unread.taken.load(std::memory_order_relaxed) +

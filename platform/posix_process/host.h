@@ -7,14 +7,13 @@
 #include <string_view>
 
 #include "platform/buffered_input.h"
-#include "platform/host.h"
 
 namespace platform {
 
 // Whether fd is the terminal open as terminalFd: false for files, pipes and other terminals.
 bool isSameTerminal(int terminalFd, int fd);
 
-class PosixHost final : public Host {
+class PosixHost final : public StreamHost {
 public:
     // consoleFd: the controlling terminal, or -1 without one (both streams then count as
     // redirected). inputFd and outputFd are standard input and output except in tests. A stream
@@ -37,16 +36,16 @@ public:
     // disk) drops the bytes and is otherwise ignored. Standard output that is not a terminal
     // gathers the bytes and writes them in large pieces (gathered_output.h).
     void writeOutput(std::string_view bytes) override;
-    // Standard input in blocks; its end after a read error too. Anything but a file may wait for
-    // its writer, who may wait for this run's prompt: what was gathered is written first.
-    std::string_view peekInput() override;
+    // Counts what the run took of a file, for its next reader.
     void takeInput(std::size_t count) override;
     std::optional<std::string> environment(const char* name) override;
     // Sleeps the whole time, through signals; what was gathered is written first.
     void pause(int milliseconds) override;
 
 private:
-    std::ptrdiff_t readBlock(char* bytes, std::size_t capacity);
+    // Standard input; its end after a read error too. Anything but a file may wait for its writer,
+    // who may wait for this run's prompt: what was gathered is written first.
+    std::ptrdiff_t readInput(char* bytes, std::size_t capacity) override;
 
     int consoleFd;
     int inputFd;
@@ -55,8 +54,6 @@ private:
     bool outputLeftAlone;
     bool seekable = false;
     bool gathers = false;  // this host's output is the one gathered
-    BufferedInput input{
-        [this](char* bytes, std::size_t capacity) { return readBlock(bytes, capacity); }};
 };
 
 // Puts the offset of the open PosixHost's seekable standard input back just after the last byte

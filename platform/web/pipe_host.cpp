@@ -60,10 +60,9 @@ void PipeHost::writeOutput(std::string_view bytes) {
     writeDescriptor(1, bytes);
 }
 
-PipeHost::PipeHost()
-    : input([](char* bytes, std::size_t capacity) -> std::ptrdiff_t {
-          return geotimePipeRead(bytes, static_cast<int>(capacity));
-      }) {}
+std::ptrdiff_t PipeHost::readInput(char* bytes, std::size_t capacity) {
+    return geotimePipeRead(bytes, static_cast<int>(capacity));
+}
 
 std::optional<std::string> PipeHost::environment(const char* name) {
     char* value = geotimePipeEnvironment(name);

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/buffered_input.h"
-#include "platform/host.h"
 
 namespace platform {
 
@@ -16,22 +15,19 @@ namespace platform {
 // drops the bytes.
 void writeDescriptor(int descriptor, std::string_view bytes);
 
-class PipeHost final : public Host {
+class PipeHost final : public StreamHost {
 public:
-    PipeHost();
     bool inputIsConsole() override { return false; }
     bool outputIsConsole() override { return false; }
     // Whole writes to descriptor 1; a failure (a closed pipe) drops the bytes.
     void writeOutput(std::string_view bytes) override;
-    // Descriptor 0 in blocks; its end after a read error too.
-    std::string_view peekInput() override { return input.peek(); }
-    void takeInput(std::size_t count) override { input.take(count); }
     std::optional<std::string> environment(const char* name) override;
     // Blocks the process for that long.
     void pause(int milliseconds) override;
 
 private:
-    BufferedInput input;
+    // Descriptor 0; its end after a read error too.
+    std::ptrdiff_t readInput(char* bytes, std::size_t capacity) override;
 };
 
 }  // namespace platform

@@ -29,9 +29,8 @@ void WindowsHost::writeOutput(std::string_view bytes) {
     }
 }
 
-std::ptrdiff_t WindowsHost::readBlock(char* bytes, std::size_t capacity) {
+std::ptrdiff_t WindowsHost::readInput(char* bytes, std::size_t capacity) {
     DWORD got = 0;
-    // The end of a file, a closed pipe and a read error all end the input.
     if (!ReadFile(inputHandle, bytes, static_cast<DWORD>(capacity), &got, nullptr)) return -1;
     return static_cast<std::ptrdiff_t>(got);
 }

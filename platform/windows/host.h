@@ -10,11 +10,10 @@
 #include <string_view>
 
 #include "platform/buffered_input.h"
-#include "platform/host.h"
 
 namespace platform {
 
-class WindowsHost final : public Host {
+class WindowsHost final : public StreamHost {
 public:
     // input and output are the standard handles except in tests.
     WindowsHost(HANDLE input = GetStdHandle(STD_INPUT_HANDLE),
@@ -28,20 +27,16 @@ public:
     // CR LF and stop reading at byte 26. A failure (a closed pipe, a full disk) drops the bytes
     // and is otherwise ignored.
     void writeOutput(std::string_view bytes) override;
-    // Standard input in blocks; its end after a read error too.
-    std::string_view peekInput() override { return input.peek(); }
-    void takeInput(std::size_t count) override { input.take(count); }
     // Set but empty is a value, unlike unset.
     std::optional<std::string> environment(const char* name) override;
     void pause(int milliseconds) override;
 
 private:
-    std::ptrdiff_t readBlock(char* bytes, std::size_t capacity);
+    // ReadFile; the end of a file, a closed pipe and a read error all end the input.
+    std::ptrdiff_t readInput(char* bytes, std::size_t capacity) override;
 
     HANDLE inputHandle;
     HANDLE output;
-    BufferedInput input{
-        [this](char* bytes, std::size_t capacity) { return readBlock(bytes, capacity); }};
 };
 
 }  // namespace platform
