@@ -27,6 +27,8 @@ bool isTerminalOfBackgroundRun(int fd) {
 struct UnreadInput {
     std::atomic<int> fd{-1};
     std::atomic<off_t> taken{0};  // the offset just after the last byte the run took
+    // That byte was a CR: an LF right after it belongs to the same line end.
+    std::atomic<bool> afterCarriageReturn{false};
 };
 UnreadInput unread;
 static_assert(std::atomic<off_t>::is_always_lock_free);
@@ -51,8 +53,14 @@ void giveBackUnreadInput() noexcept {
     const int fd = unread.fd.load();
     if (fd < 0) return;
     const int saved = errno;
+    const off_t at = unread.taken.load();
     // A failure leaves the offset where the read-ahead took it: nothing else can be done.
-    lseek(fd, unread.taken.load(), SEEK_SET);
+    if (lseek(fd, at, SEEK_SET) == at && unread.afterCarriageReturn.load()) {
+        // The LF of a CR LF line end goes with its CR: one byte read from the file, which is
+        // wherever the read-ahead left it and so the same, and put back unless it is an LF.
+        char next = 0;
+        if (::read(fd, &next, 1) == 1 && next != '\n') lseek(fd, at, SEEK_SET);
+    }
     errno = saved;
 }
 
@@ -69,6 +77,7 @@ PosixHost::PosixHost(int consoleFd, int inputFd, int outputFd)
         if (at >= 0) {
             seekable = true;
             unread.taken = at;
+            unread.afterCarriageReturn = false;
             unread.fd = inputFd;
         }
     }
@@ -110,11 +119,14 @@ std::ptrdiff_t PosixHost::readInput(char* bytes, std::size_t capacity) {
 }
 
 void PosixHost::takeInput(std::size_t count) {
+    const bool endsWithCarriageReturn = count > 0 && heldInput()[count - 1] == '\r';
     StreamHost::takeInput(count);
-    // Only this thread moves it; a signal handler reads it.
-    if (seekable)
-        unread.taken.store(unread.taken.load(std::memory_order_relaxed) +
-                           static_cast<off_t>(count));
+    if (!seekable || count == 0) return;
+    // Only this thread moves them; a signal handler reads them, and in this order it never sees a
+    // CR where there is none.
+    unread.afterCarriageReturn.store(false);
+    unread.taken.store(unread.taken.load(std::memory_order_relaxed) + static_cast<off_t>(count));
+    unread.afterCarriageReturn.store(endsWithCarriageReturn);
 }
 
 std::optional<std::string> PosixHost::environment(const char* name) {

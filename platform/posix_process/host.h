@@ -21,8 +21,9 @@ public:
     // run: as input it has ended, as output it takes nothing, so that the terminal neither shows
     // the run nor stops it.
     // A seekable standard input (a file) is left for the next reader just after the last byte
-    // the run took, whichever way the run ends: here, and from the signal handlers through
-    // giveBackUnreadInput.
+    // the run took, and after the LF that follows it where that byte was a CR (both are one line
+    // end), whichever way the run ends: here, and from the signal handlers through
+    // giveBackUnreadInput. A pipe or a terminal gives nothing back and is never read further.
     explicit PosixHost(int consoleFd, int inputFd = 0, int outputFd = 1);
     ~PosixHost() override;
     PosixHost(const PosixHost&) = delete;
@@ -57,7 +58,8 @@ private:
 };
 
 // Puts the offset of the open PosixHost's seekable standard input back just after the last byte
-// taken; only lseek(2), for signal handlers. Idempotent; nothing without such an input.
+// taken, or after the LF that follows it where it was a CR; only lseek(2) and read(2), for signal
+// handlers. Idempotent; nothing without such an input.
 void giveBackUnreadInput() noexcept;
 
 }  // namespace platform
