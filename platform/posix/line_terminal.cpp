@@ -1,5 +1,6 @@
 #include "platform/posix/line_terminal.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/select.h>
 #include <unistd.h>
@@ -56,6 +57,11 @@ LineTerminalHost::LineTerminalHost(PosixHost& host, PosixTerminal& terminal)
       lineEndsOnly(terminal.addsCarriageReturns()) {}
 
 void LineTerminalHost::writeOutput(std::string_view bytes) {
+    if (outputIsTerminal) {
+        const std::size_t lineEnd = bytes.rfind('\n');
+        if (lineEnd != std::string_view::npos) pendingLine.clear();
+        pendingLine += bytes.substr(lineEnd == std::string_view::npos ? 0 : lineEnd + 1);
+    }
     if (!outputIsTerminal || !lineEndsOnly) return host.writeOutput(bytes);
     std::string text;
     text.reserve(bytes.size());
@@ -82,8 +88,10 @@ std::ptrdiff_t LineTerminalHost::readLines(char* bytes, std::size_t capacity) {
         FD_SET(terminal.fd(), &readable);
         const sigset_t mask = noted.waitMask();
         if (pselect(terminal.fd() + 1, &readable, nullptr, nullptr, nullptr, &mask) < 0) {
-            if (errno == EINTR) continue;  // a stop and continue; an interrupt is taken above
-            return -1;
+            if (errno != EINTR) return -1;
+            // A stop and continue; an interrupt is taken above.
+            if (takeContinue(terminal.fd())) showPendingLineAgain();
+            continue;
         }
         const ssize_t n = ::read(terminal.fd(), bytes, capacity);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -101,6 +109,12 @@ void LineTerminalHost::takeInput(std::size_t count) {
     host.takeInput(count);
 }
 
+void LineTerminalHost::showPendingLineAgain() {
+    if (!inputIsTerminal || !outputIsTerminal || pendingLine.empty()) return;
+    const std::string line = pendingLine;
+    writeOutput("\r\n" + line);
+}
+
 std::optional<std::string> LineTerminalHost::environment(const char* name) {
     return host.environment(name);
 }
@@ -114,17 +128,25 @@ KeyPress LineTerminalKeyboard::readKey() {
     terminal.enterRawMode();
     writeGatheredOutput();
     for (;;) {
+        // A wait of its own before the read: a read cut short by a stop would go on after the
+        // continue in the modes that the stop put back.
+        pollfd watched{terminal.fd(), POLLIN, 0};
+        const int ready = ::poll(&watched, 1, -1);
+        if (ready < 0 && errno == EINTR) {
+            // A stop from outside put the modes back; the continue takes the character mode again.
+            if (takeContinue(terminal.fd())) {
+                terminal.resume();
+                host.showPendingLineAgain();
+            }
+            continue;
+        }
         unsigned char byte = 0;
-        const ssize_t n = ::read(terminal.fd(), &byte, 1);
+        const ssize_t n = ready < 0 ? -1 : ::read(terminal.fd(), &byte, 1);
         if (n == 1) {
             terminal.restore();
             return KeyPress::typed(byte);
         }
-        if (n < 0 && errno == EINTR) {
-            // A stop from outside put the modes back; the continue takes the character mode again.
-            if (takeContinue(terminal.fd())) terminal.resume();
-            continue;
-        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         terminal.markGone();
         throw runtime::ProgramEnd{runtime::EndKind::hangup, 0, 0};
     }

@@ -37,24 +37,33 @@ public:
     std::optional<std::string> environment(const char* name) override;
     void pause(int milliseconds) override;
 
+    // After a stop and a continue, when both streams are the terminal, whose line mode has
+    // dropped the line half typed: what was written since the last line end (the prompt waiting
+    // for its answer) again, on a new line, as a shell shows its prompt again.
+    void showPendingLineAgain();
+
 private:
-    // The lines as the terminal gives them.
+    // The lines as the terminal gives them; a continue while a line is awaited shows the pending
+    // line again.
     std::ptrdiff_t readLines(char* bytes, std::size_t capacity);
 
     PosixHost& host;
     PosixTerminal& terminal;
     bool inputIsTerminal;
     bool outputIsTerminal;
-    bool lineEndsOnly;  // LF alone: the terminal adds the CR
+    bool lineEndsOnly;        // LF alone: the terminal adds the CR
+    std::string pendingLine;  // written to the terminal since the last line end
     BufferedInput lines{
         [this](char* bytes, std::size_t capacity) { return readLines(bytes, capacity); }};
 };
 
 // The keyboard of a line terminal, for the end prompt only: one key, read without echo in the
-// terminal's character mode, which is left again at once.
+// terminal's character mode, which is left again at once. A continue while it waits shows the end
+// prompt again (LineTerminalHost::showPendingLineAgain).
 class LineTerminalKeyboard final : public Keyboard {
 public:
-    explicit LineTerminalKeyboard(PosixTerminal& terminal) : terminal(terminal) {}
+    LineTerminalKeyboard(PosixTerminal& terminal, LineTerminalHost& host)
+        : terminal(terminal), host(host) {}
 
     // Any byte is a key. A terminal that has gone ends the run (runtime::ProgramEnd, hangup).
     KeyPress readKey() override;
@@ -63,6 +72,7 @@ public:
 
 private:
     PosixTerminal& terminal;
+    LineTerminalHost& host;
 };
 
 }  // namespace platform

@@ -97,7 +97,7 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const TerminalT
 int runOnLineTerminal(PosixTerminal& terminal, PosixHost& posixHost,
                       const runtime::ProgramRun& run) {
     LineTerminalHost host(posixHost, terminal);
-    LineTerminalKeyboard keyboard(terminal);
+    LineTerminalKeyboard keyboard(terminal, host);
     NullDisplay display;
     return run.onScreen(display, keyboard, host, {[&] { terminal.restore(); }});
 }
