@@ -22,31 +22,22 @@ public:
     // output is not a terminal the host may gather them, keeping their order, as long as they
     // are written before every wait for input and at every end of the run.
     virtual void writeOutput(std::string_view bytes) = 0;
-    // The next byte of standard input, or -1 at its end.
-    virtual int readInputByte() = 0;
     // The bytes of standard input read ahead and not yet taken, at least one; waits for them
-    // when there are none. Empty at the end of the input. Valid until the next call.
-    virtual std::string_view peekInput() {
-        if (!holding) {
-            const int byte = readInputByte();
-            if (byte < 0) return {};
-            held = static_cast<char>(byte);
-            holding = true;
-        }
-        return {&held, 1};
-    }
+    // when there are none. Empty at the end of the input. Valid until the next call. A host reads
+    // its input in blocks (BufferedInput), so that the console takes what is typed ahead at once.
+    virtual std::string_view peekInput() = 0;
     // Takes the first count bytes of peekInput's view (count is at most its size).
-    virtual void takeInput(std::size_t count) {
-        if (count > 0) holding = false;
+    virtual void takeInput(std::size_t count) = 0;
+    // The next byte of standard input, or -1 at its end.
+    virtual int readInputByte() {
+        const std::string_view ahead = peekInput();
+        if (ahead.empty()) return -1;
+        takeInput(1);
+        return static_cast<unsigned char>(ahead.front());
     }
     virtual std::optional<std::string> environment(const char* name) = 0;
     // Waits about this long without taking keys, so that keys typed meanwhile stay pending.
     virtual void pause(int milliseconds) = 0;
-
-private:
-    // The byte the default peekInput read, until it is taken.
-    char held = 0;
-    bool holding = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "runtime/command_line.h"
 
+#include <utility>
 #include <vector>
 
 #ifndef GEOTIME_VERSION
@@ -9,6 +10,7 @@
 namespace runtime {
 namespace {
 
+// The usage up to what the host says of itself.
 constexpr std::string_view usage =
     "Usage: geotime1 [-h | --help | -V | --version]\n"
     "Converts a longitude in degrees, minutes and seconds of arc into hours, minutes\n"
@@ -27,11 +29,7 @@ constexpr std::string_view usage =
     "CR LF, output lines with CR LF.\n"
     "NO87 set in the environment: the arithmetic is done in software (same\n"
     "results); a non-blank value is shown first.\n"
-    "\n"
-    "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown\n"
-    "option, 130 break (Ctrl-C), 255 fatal error. A signal from another process\n"
-    "that ends the program (SIGTERM, SIGHUP, SIGINT and the like) puts the\n"
-    "terminal back first, then ends it by that signal.\n";
+    "\n";
 
 CommandLineAnswer runs() {
     CommandLineAnswer answer;
@@ -39,9 +37,9 @@ CommandLineAnswer runs() {
     return answer;
 }
 
-CommandLineAnswer answered(std::string_view text) {
+CommandLineAnswer answered(std::string text) {
     CommandLineAnswer answer;
-    answer.standardOutput = text;
+    answer.standardOutput = std::move(text);
     return answer;
 }
 
@@ -56,10 +54,11 @@ CommandLineAnswer refused(std::string_view argument) {
 
 }  // namespace
 
-CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments) {
+CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
+                                    std::string_view hostUsage) {
     if (arguments.empty()) return runs();
     const std::string_view first = arguments.front();
-    if (first == "-h" || first == "--help") return answered(usage);
+    if (first == "-h" || first == "--help") return answered(usageText(hostUsage));
     if (first == "-V" || first == "--version") return answered("geotime1 " GEOTIME_VERSION "\n");
     // "--" ends the options as in every command: alone it asks for nothing.
     if (first == "--") {
@@ -69,14 +68,16 @@ CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments)
     return refused(first);
 }
 
-CommandLineAnswer answerCommandLine(int argc, const char* const* argv) {
+CommandLineAnswer answerCommandLine(int argc, const char* const* argv, std::string_view hostUsage) {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return answerCommandLine(arguments);
+    return answerCommandLine(arguments, hostUsage);
 }
 
-std::string_view usageText() {
-    return usage;
+std::string usageText(std::string_view hostUsage) {
+    std::string text(usage);
+    text += hostUsage;
+    return text;
 }
 
 }  // namespace runtime

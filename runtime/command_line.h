@@ -2,7 +2,8 @@
 // The command line, the same for every build of the program: -h/--help and -V/--version are
 // answered, no argument runs the dialogue, anything else is an error. It is decided before
 // anything touches the terminal, and the answer is text for the host to write, so that this
-// file needs no host and no stream.
+// file needs no host and no stream. Only the end of the usage is the host's own: what is true of
+// its exit statuses and its ends.
 
 #include <span>
 #include <string>
@@ -21,14 +22,18 @@ struct CommandLineAnswer {
 };
 
 // arguments: the command line without the program's name. The first argument decides: "-h" or
-// "--help" gives the usage, "-V" or "--version" the version, both with status 0 and whatever
-// follows them; any other argument (a word, "-x", "--hepl", "") is reported with status 2.
-CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments);
+// "--help" gives the usage (usageText), "-V" or "--version" the version, both with status 0 and
+// whatever follows them; any other argument (a word, "-x", "--hepl", "") is reported with
+// status 2.
+CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
+                                    std::string_view hostUsage);
 
 // The same from main's own argc and argv (argv[0] is the program's name and is skipped).
-CommandLineAnswer answerCommandLine(int argc, const char* const* argv);
+CommandLineAnswer answerCommandLine(int argc, const char* const* argv, std::string_view hostUsage);
 
-// The usage that -h and --help print; every line at most 79 columns.
-std::string_view usageText();
+// The usage that -h and --help print: what every build shares, then hostUsage, the host's own
+// paragraph (its exit statuses and how a run ends there: whole lines of at most 79 columns, each
+// ending in LF).
+std::string usageText(std::string_view hostUsage);
 
 }  // namespace runtime

@@ -24,9 +24,11 @@ declare -A may=(
     [platform/vt]="platform runtime/support"
     # the Windows console's key table, pure: built on every host
     [platform/windows/keys]="platform runtime/support"
+    # the process rules of every POSIX host, apart from its terminal
+    [platform/posix_process]="platform runtime/support"
 )
 # What a host may include besides its own folder (and the folders inside it).
-host_may="runtime platform platform/vt runtime/support"
+host_may="runtime platform platform/vt platform/posix_process runtime/support"
 # Layers whose code must build anywhere: no header of an operating system.
 host_free="runtime/support platform console/numbers console dialogue runtime platform/vt
            platform/windows/keys"

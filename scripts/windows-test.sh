@@ -34,7 +34,9 @@ chmod +x "$work/geotime1"
 bash tests/scripts/pipe_transcripts_test.sh "$work/geotime1" "$PWD" | sed 's/^/wine /' ||
     failures=$((failures + 1))
 
-# The command line of the shared function, its texts with CR LF line ends.
+# The command line, its usage speaking of the console; then its texts with CR LF line ends.
+bash tests/scripts/command_line_test.sh "$work/geotime1" "$PWD" windows | sed 's/^/wine /' ||
+    failures=$((failures + 1))
 version=$(sed -n 's/^project(geotime1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 set +e
 setsid -w "$wine" build-windows/geotime1.exe --version < /dev/null > "$work/version.out"

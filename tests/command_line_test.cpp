@@ -11,8 +11,11 @@ namespace {
 using runtime::answerCommandLine;
 using runtime::CommandLineAnswer;
 
+// A host's own paragraph of the usage.
+constexpr std::string_view hostUsage = "Exit status: 0 normal end, here.\n";
+
 CommandLineAnswer answerTo(std::vector<std::string_view> arguments) {
-    return answerCommandLine(arguments);
+    return answerCommandLine(arguments, hostUsage);
 }
 
 std::string refusal(const std::string& argument) {
@@ -30,7 +33,7 @@ TEST(CommandLine, noArgumentRunsTheDialogue) {
 
 TEST(CommandLine, firstArgumentDecides) {
     const std::string version = "geotime1 " GEOTIME_VERSION "\n";  // the project's version
-    const std::string usage(runtime::usageText());
+    const std::string usage = runtime::usageText(hostUsage);
     struct Case {
         const char* name;
         std::vector<std::string_view> arguments;
@@ -66,12 +69,14 @@ TEST(CommandLine, firstArgumentDecides) {
 
 TEST(CommandLine, mainsArgumentsSkipTheProgramsName) {
     const char* const argv[] = {"/usr/bin/geotime1", "-x", nullptr};
-    EXPECT_TRUE(answerCommandLine(1, argv).runDialogue);
-    EXPECT_EQ(answerCommandLine(2, argv).standardError, refusal("-x"));
+    EXPECT_TRUE(answerCommandLine(1, argv, hostUsage).runDialogue);
+    EXPECT_EQ(answerCommandLine(2, argv, hostUsage).standardError, refusal("-x"));
 }
 
-TEST(CommandLine, usageFitsIn79ColumnsAndNamesTheLineEndsAndEveryStatus) {
-    const std::string usage(runtime::usageText());
+// The host's paragraph closes the usage; each build's own is checked where that build runs.
+TEST(CommandLine, usageFitsIn79ColumnsAndNamesTheLineEndsAndTheOptions) {
+    const std::string usage = runtime::usageText(hostUsage);
+    ASSERT_TRUE(usage.ends_with(std::string("\n\n") + std::string(hostUsage)));
     ASSERT_EQ(usage.back(), '\n');
     std::istringstream lines(usage);
     std::string line;
@@ -82,8 +87,7 @@ TEST(CommandLine, usageFitsIn79ColumnsAndNamesTheLineEndsAndEveryStatus) {
     // Joined into one line, so that a phrase may be split by the layout.
     std::string joined;
     for (char c : usage) joined += c == '\n' ? ' ' : c;
-    for (const char* phrase : {"CR, LF or CR LF", "0 normal end", "1 run-time error", "2 unknown",
-                               "130 break", "255 fatal error", "-h, --help", "-V, --version"}) {
+    for (const char* phrase : {"CR, LF or CR LF", "-h, --help", "-V, --version"}) {
         EXPECT_NE(joined.find(phrase), std::string::npos) << phrase;
     }
 }

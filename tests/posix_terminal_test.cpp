@@ -7,8 +7,9 @@
 
 #include <cstring>
 
-#include "platform/posix/host.h"
 #include "platform/posix/terminfo.h"
+#include "platform/posix_process/gathered_output.h"
+#include "platform/posix_process/host.h"
 #include "pty_pair.h"
 
 namespace {
@@ -187,10 +188,10 @@ TEST_F(TerminalOnPty, onlyThisTerminalIsTheConsole) {
     EXPECT_FALSE(terminal->isThisTerminal(other.slave));
     EXPECT_FALSE(terminal->isThisTerminal(pty.master));
 
-    platform::PosixHost host(terminal.get(), same, pipeEnds[1]);
+    platform::PosixHost host(terminal->fd(), same, pipeEnds[1]);
     EXPECT_TRUE(host.inputIsConsole());
     EXPECT_FALSE(host.outputIsConsole());
-    platform::PosixHost alone(nullptr, same, same);
+    platform::PosixHost alone(-1, same, same);
     EXPECT_FALSE(alone.inputIsConsole());
     EXPECT_FALSE(alone.outputIsConsole());
     close(same);
@@ -203,7 +204,7 @@ TEST(PosixHostTest, readsInputByteByByteToItsEnd) {
     ASSERT_EQ(pipe(ends), 0);
     ASSERT_EQ(write(ends[1], "12\r\xff", 4), 4);
     close(ends[1]);
-    platform::PosixHost host(nullptr, ends[0], 1);
+    platform::PosixHost host(-1, ends[0], 1);
     for (int expected : {int{'1'}, int{'2'}, int{'\r'}, 0xFF, -1, -1})
         EXPECT_EQ(host.readInputByte(), expected);
     close(ends[0]);
@@ -212,7 +213,7 @@ TEST(PosixHostTest, readsInputByteByByteToItsEnd) {
 TEST(PosixHostTest, writesWholeAndIgnoresFailures) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    platform::PosixHost host(nullptr, 0, ends[1]);
+    platform::PosixHost host(-1, 0, ends[1]);
     host.writeOutput(std::string_view("a\0b\r\n", 5));
     platform::writeGatheredOutput();  // a pipe gathers the bytes
     char got[8] = {};
@@ -228,14 +229,14 @@ TEST(PosixHostTest, writesWholeAndIgnoresFailures) {
     close(ends[1]);
     const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
     if (full >= 0) {
-        platform::PosixHost(nullptr, 0, full).writeOutput("lost");
+        platform::PosixHost(-1, 0, full).writeOutput("lost");
         close(full);
     }
 }
 
 TEST(PosixHostTest, environment) {
     setenv("GEOTIME_TEST_VALUE", " x ", 1);
-    platform::PosixHost host(nullptr);
+    platform::PosixHost host(-1);
     EXPECT_EQ(host.environment("GEOTIME_TEST_VALUE"), " x ");
     unsetenv("GEOTIME_TEST_VALUE");
     EXPECT_EQ(host.environment("GEOTIME_TEST_VALUE"), std::nullopt);

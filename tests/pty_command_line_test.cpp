@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/program.h"
 #include "pty_harness.h"
 #include "runtime/command_line.h"
 
@@ -42,7 +43,7 @@ TEST(PtyCommandLine, answersAndRefusalsLeaveTheTerminalAlone) {
     const Case cases[] = {
         {{"--frobnicate"}, 2, refusal},
         {{"--hepl"}, 2, "geotime1: unknown option '--hepl'\nTry 'geotime1 --help'.\n"},
-        {{"-h"}, 0, std::string(runtime::usageText())},
+        {{"-h"}, 0, runtime::usageText(platform::posixProgram().usage)},
         {{"--version"}, 0, "geotime1 " + std::string(GEOTIME_VERSION) + "\n"},
     };
     for (const Case& c : cases) {

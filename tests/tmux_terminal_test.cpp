@@ -204,7 +204,8 @@ TEST_F(TmuxTest, backgroundRunsThatDoNotStopLeaveTheTerminalAlone) {
 
 // TERM=dumb: no control sequence and no query, the dialogue as plain lines, each answer read in
 // the terminal's own line mode (its echo shows the typed line once), the interrupt key as the
-// break key, the end-of-file key as the end of the input, the suspend key stops the run.
+// break key, the end-of-file key as the end of the input, the suspend key stops the run; after
+// the continue the prompt shows again on a new line, on the terminal only.
 TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
     struct Step {
         std::vector<std::string> keys;  // sent once the run waits for input
@@ -216,6 +217,9 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
         std::vector<Step> steps;
         int status;
         std::string shown;  // on the terminal at the end
+        // Where standard output goes: the terminal, or this file of the pane's directory.
+        std::string file = {};
+        int degreesPrompts = 1;  // how often the degrees prompt shows there
     };
     // Each answer once its prompt shows: what is typed ahead shows where it was typed.
     const std::vector<Step> answers = {{{"15", "Enter"}, "Minuti"},
@@ -231,8 +235,12 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
     const std::string transcript = asShown(goldenFile("standard_lf.out"));
     const std::vector<Case> cases = {
         {"answers", answers, 0, transcript.substr(transcript.find(degreesPrompt)) + "$"},
-        {"a refused line", with({{{"abc", "Enter"}, "Redo from start"}}), 0,
-         degreesPrompt + " abc\n\nRedo from start\n" + degreesPrompt + " 15\n"},
+        {"a refused line",
+         with({{{"abc", "Enter"}, "Redo from start"}}),
+         0,
+         degreesPrompt + " abc\n\nRedo from start\n" + degreesPrompt + " 15\n",
+         {},
+         2},
         {"the interrupt key",
          {{{"C-c"}, endPrompt}, {{"x"}, ""}},
          130,
@@ -249,20 +257,52 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
          {{{"C-c"}, endPrompt}, {{}, "", SIGTERM}},
          128 + SIGTERM,
          "Hit any key to return to system"},
-        {"the suspend key, then fg", with({{{"C-z"}, "Stopped"}, {{"fg", "Enter"}, ""}}), 0,
-         resultLine},
+        {"the suspend key, then fg",
+         with({{{"C-z"}, "Stopped"}, {{"fg", "Enter"}, ""}}),
+         0,
+         resultLine,
+         {},
+         2},
+        // The terminal's line mode drops the line half typed at the stop (and its echo not yet
+        // shown: the stop waits for it). The prompt comes again, on a line of its own after the
+        // shell's line of fg.
+        {"the suspend key while typing, then fg",
+         with({{{"1"}, degreesPrompt + " 1"},
+               {{"C-z"}, "Stopped"},
+               {{"fg", "Enter"}, degreesPrompt}}),
+         0,
+         "\n\n" + degreesPrompt + " 15\n" + standard.prompt(11),
+         {},
+         2},
+        // The end prompt reads its key in the character mode: only a stop from outside stops it.
+        {"a stop at the end prompt, then fg",
+         {{{"C-c"}, endPrompt}, {{}, "Stopped", SIGTSTP}, {{"fg", "Enter"}, ""}, {{"x"}, ""}},
+         130,
+         "\n\nHit any key to return to system\n$"},
+        // The answers are typed without waiting: the prompts are not on the terminal.
+        {"the same with the output in a file",
+         {{{"1"}, "result\n1"},
+          {{"C-z"}, "Stopped"},
+          {{"fg", "Enter"}, ""},
+          {{"15", "Enter", "0", "Enter", "0", "Enter", "Enter"}, ""}},
+         0,
+         "fg",
+         "result",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tmux t({.environment = {"TERM=dumb", "LANG=C.UTF-8"}});
         const Modes found = t.modes();
         t.recordOutput("output");
-        const auto pid = t.runRecordedUntil(program, degreesPrompt);
+        const auto pid = c.file.empty() ? t.runRecordedUntil(program, degreesPrompt)
+                                        : t.runRecordedUntil(program + " > " + c.file, "");
         ASSERT_TRUE(pid) << t.capture();
         for (const Step& step : c.steps) {
             ASSERT_TRUE(Tmux::waitUntilWaitingForInput(*pid)) << t.capture();
             if (step.signal != 0) {
-                kill(*pid, step.signal);
+                // A stop goes to the whole job, as the suspend key sends it.
+                kill(step.signal == SIGTSTP ? -getpgid(*pid) : *pid, step.signal);
             } else {
                 t.sendKeys(step.keys);
             }
@@ -273,6 +313,13 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
         EXPECT_EQ(t.recordedStatus(), c.status) << t.capture();
         ASSERT_TRUE(t.waitForPrompt()) << t.capture();
         EXPECT_NE(t.capture().find(c.shown), std::string::npos) << t.capture();
+        const std::string where =
+            c.file.empty() ? t.capture() : tmux_harness::fileText(t.path(c.file));
+        int prompts = 0;
+        for (auto at = where.find(degreesPrompt); at != std::string::npos;
+             at = where.find(degreesPrompt, at + 1))
+            ++prompts;
+        EXPECT_EQ(prompts, c.degreesPrompts) << where;
         EXPECT_EQ(tmux_harness::fileText(t.path("output")).find('\x1b'), std::string::npos);
         EXPECT_EQ(t.modes(), found);
         EXPECT_TRUE(t.sttyUnchanged());

@@ -1,9 +1,9 @@
 #include "platform/posix/continuing_keyboard.h"
 
-#include "platform/posix/host.h"
 #include "platform/posix/input_source.h"
-#include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix_process/gathered_output.h"
+#include "platform/posix_process/signals.h"
 #include "platform/vt/ansi_display.h"
 
 namespace platform {

@@ -1,5 +1,6 @@
 #include "platform/posix/line_terminal.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/select.h>
 #include <unistd.h>
@@ -7,9 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/posix/host.h"
-#include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix_process/gathered_output.h"
+#include "platform/posix_process/host.h"
+#include "platform/posix_process/signals.h"
 
 namespace platform {
 namespace {
@@ -54,6 +56,11 @@ LineTerminalHost::LineTerminalHost(PosixHost& host, PosixTerminal& terminal)
       lineEndsOnly(terminal.addsCarriageReturns()) {}
 
 void LineTerminalHost::writeOutput(std::string_view bytes) {
+    if (outputIsTerminal) {
+        const std::size_t lineEnd = bytes.rfind('\n');
+        if (lineEnd != std::string_view::npos) pendingLine.clear();
+        pendingLine += bytes.substr(lineEnd == std::string_view::npos ? 0 : lineEnd + 1);
+    }
     if (!outputIsTerminal || !lineEndsOnly) return host.writeOutput(bytes);
     std::string text;
     text.reserve(bytes.size());
@@ -65,44 +72,46 @@ void LineTerminalHost::writeOutput(std::string_view bytes) {
     host.writeOutput(text);
 }
 
-int LineTerminalHost::readInputByte() {
-    if (!inputIsTerminal) return host.readInputByte();
-    while (next == filled) {
-        if (ended) return -1;
+std::ptrdiff_t LineTerminalHost::readLines(char* bytes, std::size_t capacity) {
+    for (;;) {
         writeGatheredOutput();  // what standard output gathered is seen before the wait
         const InterruptsNoted noted;
         // An interrupt from before the wait counts too: SIGINT is blocked from the check on until
         // pselect lets it through.
-        if (takeInterrupt()) return breakByte;
+        if (takeInterrupt()) {
+            bytes[0] = breakByte;
+            return 1;
+        }
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(terminal.fd(), &readable);
         const sigset_t mask = noted.waitMask();
         if (pselect(terminal.fd() + 1, &readable, nullptr, nullptr, nullptr, &mask) < 0) {
-            if (errno == EINTR) continue;  // a stop and continue; an interrupt is taken above
-            ended = true;
-            return -1;
+            if (errno != EINTR) return -1;
+            // A stop and continue; an interrupt is taken above.
+            if (takeContinue(terminal.fd())) showPendingLineAgain();
+            continue;
         }
-        const ssize_t n = ::read(terminal.fd(), buffer, sizeof buffer);
+        const ssize_t n = ::read(terminal.fd(), bytes, capacity);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) {
-            // The end-of-file key at the start of a line, or a terminal that has gone.
-            ended = true;
-            return -1;
-        }
-        next = 0;
-        filled = static_cast<std::size_t>(n);
+        // 0: the end-of-file key at the start of a line, or a terminal that has gone.
+        return n;
     }
-    return static_cast<unsigned char>(buffer[next++]);
 }
 
 std::string_view LineTerminalHost::peekInput() {
-    return inputIsTerminal ? Host::peekInput() : host.peekInput();
+    return inputIsTerminal ? lines.peek() : host.peekInput();
 }
 
 void LineTerminalHost::takeInput(std::size_t count) {
-    if (inputIsTerminal) return Host::takeInput(count);
+    if (inputIsTerminal) return lines.take(count);
     host.takeInput(count);
+}
+
+void LineTerminalHost::showPendingLineAgain() {
+    if (!inputIsTerminal || !outputIsTerminal || pendingLine.empty()) return;
+    const std::string line = pendingLine;
+    writeOutput("\r\n" + line);
 }
 
 std::optional<std::string> LineTerminalHost::environment(const char* name) {
@@ -118,17 +127,25 @@ KeyPress LineTerminalKeyboard::readKey() {
     terminal.enterRawMode();
     writeGatheredOutput();
     for (;;) {
+        // A wait of its own before the read: a read cut short by a stop would go on after the
+        // continue in the modes that the stop put back.
+        pollfd watched{terminal.fd(), POLLIN, 0};
+        const int ready = ::poll(&watched, 1, -1);
+        if (ready < 0 && errno == EINTR) {
+            // A stop from outside put the modes back; the continue takes the character mode again.
+            if (takeContinue(terminal.fd())) {
+                terminal.resume();
+                host.showPendingLineAgain();
+            }
+            continue;
+        }
         unsigned char byte = 0;
-        const ssize_t n = ::read(terminal.fd(), &byte, 1);
+        const ssize_t n = ready < 0 ? -1 : ::read(terminal.fd(), &byte, 1);
         if (n == 1) {
             terminal.restore();
             return KeyPress::typed(byte);
         }
-        if (n < 0 && errno == EINTR) {
-            // A stop from outside put the modes back; the continue takes the character mode again.
-            if (takeContinue(terminal.fd())) terminal.resume();
-            continue;
-        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         terminal.markGone();
         terminalGone();
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/buffered_input.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 
@@ -29,31 +30,40 @@ public:
     void writeOutput(std::string_view bytes) override;
     // From the terminal, in its line mode: the bytes of each line as it is entered. The
     // interrupt key (SIGINT) while a line is awaited is the break byte 3; the end-of-file key at
-    // the start of a line ends the input, as the end of a redirected input does.
-    int readInputByte() override;
-    // Redirected standard input a block at a time, the terminal's a byte at a time.
+    // the start of a line ends the input, as the end of a redirected input does. Redirected
+    // standard input is the POSIX host's.
     std::string_view peekInput() override;
     void takeInput(std::size_t count) override;
     std::optional<std::string> environment(const char* name) override;
     void pause(int milliseconds) override;
 
+    // After a stop and a continue, when both streams are the terminal, whose line mode has
+    // dropped the line half typed: what was written since the last line end (the prompt waiting
+    // for its answer) again, on a new line, as a shell shows its prompt again.
+    void showPendingLineAgain();
+
 private:
+    // The lines as the terminal gives them; a continue while a line is awaited shows the pending
+    // line again.
+    std::ptrdiff_t readLines(char* bytes, std::size_t capacity);
+
     PosixHost& host;
     PosixTerminal& terminal;
     bool inputIsTerminal;
     bool outputIsTerminal;
-    bool lineEndsOnly;  // LF alone: the terminal adds the CR
-    char buffer[4096];
-    std::size_t next = 0;
-    std::size_t filled = 0;
-    bool ended = false;
+    bool lineEndsOnly;        // LF alone: the terminal adds the CR
+    std::string pendingLine;  // written to the terminal since the last line end
+    BufferedInput lines{
+        [this](char* bytes, std::size_t capacity) { return readLines(bytes, capacity); }};
 };
 
 // The keyboard of a line terminal, for the end prompt only: one key, read without echo in the
-// terminal's character mode, which is left again at once.
+// terminal's character mode, which is left again at once. A continue while it waits shows the end
+// prompt again (LineTerminalHost::showPendingLineAgain).
 class LineTerminalKeyboard final : public Keyboard {
 public:
-    explicit LineTerminalKeyboard(PosixTerminal& terminal) : terminal(terminal) {}
+    LineTerminalKeyboard(PosixTerminal& terminal, LineTerminalHost& host)
+        : terminal(terminal), host(host) {}
 
     // Any byte is a key. A terminal that has gone ends the run (terminalGone).
     KeyPress readKey() override;
@@ -62,6 +72,7 @@ public:
 
 private:
     PosixTerminal& terminal;
+    LineTerminalHost& host;
 };
 
 }  // namespace platform

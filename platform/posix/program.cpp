@@ -9,36 +9,24 @@
 #include <string>
 
 #include "platform/null_display.h"
-#include "platform/null_keyboard.h"
 #include "platform/posix/continuing_keyboard.h"
 #include "platform/posix/environment.h"
-#include "platform/posix/host.h"
 #include "platform/posix/input_source.h"
 #include "platform/posix/line_terminal.h"
-#include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
-#include "platform/posix/write_all.h"
+#include "platform/posix_process/gathered_output.h"
+#include "platform/posix_process/host.h"
+#include "platform/posix_process/signals.h"
+#include "platform/posix_process/write_all.h"
 #include "platform/vt/ansi_display.h"
 #include "platform/vt/vt_keyboard.h"
 #include "runtime/run_end.h"
-#include "runtime/support/run_state.h"
-#include "runtime/support/runtime_error.h"
 
 namespace platform {
 namespace {
 
-// The processor's traps as the start-up takes them over on this host: an integer fault cannot
-// happen (the program does no integer division or overflowing arithmetic, and the sanitizers
-// check it), but should SIGFPE arrive all the same it is reported as division by zero of the
-// statement in progress.
-void takeOverFaults(const runtime::RunState& run) {
-    catchProcessorFaults(
-        runtime::reportBeforeOffset(runtime::codeOf(runtime::ErrorCode::divisionByZero)),
-        &run.statementOffset, "\r\n", runtime::statusError);
-}
-
 int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const TerminalTraits& traits,
-                  const runtime::StartupSeam& seam) {
+                  const runtime::ProgramRun& run) {
     PosixInputSource input(terminal);
     VtKeyboard keys(input, escDelayFrom(std::getenv("ESCDELAY")));
     const bool keysFromTerminal = posixHost.inputIsConsole();
@@ -49,47 +37,42 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const TerminalT
     ContinuingKeyboard keyboard(keys, input, terminal, display);
     // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as keys from here on.
     if (keysFromTerminal) terminal.enterRawMode();
-    int status;
-    try {
-        status = runtime::startProgram(
-            {display, keyboard, posixHost, takeOverFaults, releaseProcessorFaults, seam});
-    } catch (...) {
-        // A fault of the program itself: the terminal is put back all the same.
+    // At the end what is left of the drawing and what puts the terminal back go at once.
+    const auto finished = [&] {
+        display.finish();
+        terminal.restore();
+    };
+    const auto faulted = [&] {
         display.flush();
         terminal.restore();
-        throw;
-    }
-    display.finish();
-    terminal.restore();  // what is left of the drawing and what puts the terminal back, at once
-    return status;
+    };
+    return run.onScreen(display, keyboard, posixHost, {finished, faulted});
 }
 
 // On a terminal without a screen: nothing is drawn or asked, the dialogue is the text of the
 // output stream, and the terminal's own line mode reads the answers.
 int runOnLineTerminal(PosixTerminal& terminal, PosixHost& posixHost,
-                      const runtime::StartupSeam& seam) {
+                      const runtime::ProgramRun& run) {
     LineTerminalHost host(posixHost, terminal);
-    LineTerminalKeyboard keyboard(terminal);
+    LineTerminalKeyboard keyboard(terminal, host);
     NullDisplay display;
-    int status;
-    try {
-        status = runtime::startProgram(
-            {display, keyboard, host, takeOverFaults, releaseProcessorFaults, seam});
-    } catch (...) {
-        terminal.restore();
-        throw;
-    }
-    terminal.restore();
-    return status;
+    return run.onScreen(display, keyboard, host, {[&] { terminal.restore(); }});
 }
 
-}  // namespace
+// What --help says of this host.
+constexpr std::string_view hostUsage =
+    "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown\n"
+    "option, 130 break (Ctrl-C), 255 fatal error. A signal from another process\n"
+    "that ends the program (SIGTERM, SIGHUP, SIGINT and the like) puts the\n"
+    "terminal back first, then ends it by that signal.\n";
 
-int runProgram(const runtime::StartupSeam& seam) {
-    installRunSignals();
-    // Until the start-up takes the processor's traps over, a fault has only its fatal text.
-    const std::string early = runtime::fatalText(runtime::FatalError::integerDivideByZero);
-    catchProcessorFaults(early, nullptr, "", runtime::statusFatal);
+void writeAnswer(std::string_view text, bool toError) {
+    // A failed write (a closed pipe, a full disk) leaves nothing more to tell: ignored.
+    writeAll(toError ? STDERR_FILENO : STDOUT_FILENO, text.data(), text.size());
+}
+
+int runOnThisHost(const runtime::ProgramRun& run) {
+    installRunSignals(restoreTerminalFromSignal);
     int status;
     const char* cannotStop = nullptr;
     auto terminal = PosixTerminal::openControlling(STDIN_FILENO, STDOUT_FILENO, &cannotStop);
@@ -101,22 +84,28 @@ int runProgram(const runtime::StartupSeam& seam) {
         writeAll(STDERR_FILENO, why.data(), why.size());  // a failure is not reported
     }
     if (terminal) {
-        PosixHost host(terminal.get());
+        PosixHost host(terminal->fd());
         // The terminal's capabilities are read only now that it will be drawn on; one without
         // cursor addressing (TERM=dumb) gets the dialogue as lines.
         const TerminalTraits traits = terminalTraitsOfThisProcess();
-        status = traits.capabilities.cursorAddressing ? runOnTerminal(*terminal, host, traits, seam)
-                                                      : runOnLineTerminal(*terminal, host, seam);
+        status = traits.capabilities.cursorAddressing ? runOnTerminal(*terminal, host, traits, run)
+                                                      : runOnLineTerminal(*terminal, host, run);
     } else {
-        PosixHost host(nullptr);
-        NullDisplay display;
-        NullKeyboard keyboard;
-        status = runtime::startProgram(
-            {display, keyboard, host, takeOverFaults, releaseProcessorFaults, seam});
+        PosixHost host(-1);
+        status = run.withoutScreen(host);
     }
-    releaseProcessorFaults();
     if (status == runtime::statusHangup) endAsIfBy(SIGHUP);
     return status;
+}
+
+}  // namespace
+
+runtime::ProgramHost posixProgram() {
+    return {hostUsage, writeAnswer, runOnThisHost, {catchProcessorFaults, releaseProcessorFaults}};
+}
+
+int runProgram(const runtime::StartupSeam& seam) {
+    return runtime::runProgram(posixProgram(), seam);
 }
 
 }  // namespace platform

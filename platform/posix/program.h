@@ -1,14 +1,17 @@
 #pragma once
 // The program on POSIX systems.
 
-#include "runtime/startup.h"
+#include "runtime/program_main.h"
 
 namespace platform {
 
-// The program as main runs it: the run's signal handling, then on the controlling terminal when
-// there is one (the screen drawn on it, keys from it when standard input is it), otherwise with
-// no screen; the terminal put back as it was found at every end. Returns the exit status; when
-// the terminal went away the process ends here as if killed by SIGHUP.
+// What the one main needs of this host: the run's signal handling, then the run on the
+// controlling terminal when there is one (the screen drawn on it, keys from it when standard
+// input is it), otherwise with no screen; the terminal put back as it was found at every end.
+// When the terminal went away the run ends the process as if killed by SIGHUP.
+runtime::ProgramHost posixProgram();
+
+// The run alone (runtime::runProgram) on this host; returns the exit status.
 int runProgram(const runtime::StartupSeam& seam = {});
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,8 +12,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/posix/signals.h"
-#include "platform/posix/write_all.h"
+#include "platform/posix_process/host.h"
+#include "platform/posix_process/signals.h"
+#include "platform/posix_process/write_all.h"
 
 namespace platform {
 namespace {
@@ -178,17 +178,7 @@ bool PosixTerminal::resizePending() const {
 }
 
 bool PosixTerminal::isTerminal(int terminalFd, int fd) {
-    if (!isatty(fd)) return false;
-    struct stat mine {
-    }, theirs{};
-    // Opened through /dev/tty this terminal's own device number is that of /dev/tty; the session
-    // whose controlling terminal a stream is tells then.
-    if (fstat(terminalFd, &mine) == 0 && fstat(fd, &theirs) == 0 && S_ISCHR(theirs.st_mode) &&
-        mine.st_rdev == theirs.st_rdev) {
-        return true;
-    }
-    const pid_t session = tcgetsid(terminalFd);
-    return session != -1 && tcgetsid(fd) == session;
+    return isSameTerminal(terminalFd, fd);
 }
 
 bool PosixTerminal::enterRawMode() {

@@ -5,8 +5,6 @@
 
 #include <string_view>
 
-#include "platform/null_display.h"
-#include "platform/null_keyboard.h"
 #include "platform/vt/ansi_display.h"
 #include "platform/vt/terminal_traits.h"
 #include "platform/vt/vt_keyboard.h"
@@ -14,8 +12,7 @@
 #include "platform/web/page_input.h"
 #include "platform/web/page_link.h"
 #include "platform/web/pipe_host.h"
-#include "runtime/command_line.h"
-#include "runtime/startup.h"
+#include "runtime/program_main.h"
 
 // The page's JavaScript (page.js) gives the columns (40 with ?columns=40, else 80) and takes the
 // exit status. clang-format would split JavaScript's operators.
@@ -27,9 +24,18 @@ EM_JS(void, geotimePageEnded, (int status), { Module["geotimeEnded"](status); })
 
 namespace {
 
+// What --help says of this host: a page is started without arguments, so only the pipe
+// program answers a command line.
+constexpr std::string_view hostUsage =
+    "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown\n"
+    "option, 130 break (byte 3, Ctrl-C, in the input), 255 fatal error. Under\n"
+    "node standard input and output are always the process's streams (files or\n"
+    "pipes), never a terminal: there is no screen and no key is read, and the\n"
+    "dialogue is the text of standard output.\n";
+
 constexpr int pageRows = 25;
 
-int runInPage() {
+int runInPage(const runtime::ProgramRun& run) {
     platform::PageLink link(geotimePageColumns(), pageRows);
     // The widget: UTF-8 (the code page 437 glyphs), the 16 colours of its palette (which the page
     // sets to the standard values), erasing in the current background, DECSCUSR cursor shapes.
@@ -43,31 +49,30 @@ int runInPage() {
     platform::VtKeyboard keyboard(input);
     platform::AnsiDisplay display(link, traits, &keyboard);
     platform::PageHost host(link);
-    const int status = runtime::startProgram({display, keyboard, host});
-    display.flush();
-    link.restore();
-    return status;
+    const auto restore = [&] {
+        display.flush();
+        link.restore();
+    };
+    return run.onScreen(display, keyboard, host, {restore});
 }
 
-int runThroughPipes() {
-    platform::PipeHost host;
-    platform::NullDisplay display;
-    platform::NullKeyboard keyboard;
-    return runtime::startProgram({display, keyboard, host});
+void writeAnswer(std::string_view text, bool toError) {
+    platform::writeDescriptor(toError ? 2 : 1, text);
+}
+
+// No processor fault reaches the program here: WebAssembly traps end the module itself.
+int runOnThisHost(const runtime::ProgramRun& run) {
+    if (!geotimeInPage()) {
+        platform::PipeHost host;
+        return run.withoutScreen(host);
+    }
+    const int status = runInPage(run);
+    geotimePageEnded(status);
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Answered before anything is drawn; a page is started without arguments.
-    const runtime::CommandLineAnswer answer = runtime::answerCommandLine(argc, argv);
-    if (!answer.runDialogue) {
-        platform::writeDescriptor(1, answer.standardOutput);
-        platform::writeDescriptor(2, answer.standardError);
-        return answer.status;
-    }
-    if (!geotimeInPage()) return runThroughPipes();
-    const int status = runInPage();
-    geotimePageEnded(status);
-    return status;
+    return runtime::programMain(argc, argv, {hostUsage, writeAnswer, runOnThisHost});
 }

@@ -60,15 +60,8 @@ void PipeHost::writeOutput(std::string_view bytes) {
     writeDescriptor(1, bytes);
 }
 
-int PipeHost::readInputByte() {
-    if (next == filled && !ended) {
-        const int n = geotimePipeRead(buffer, static_cast<int>(sizeof buffer));
-        next = 0;
-        filled = n > 0 ? static_cast<std::size_t>(n) : 0;
-        ended = n <= 0;
-    }
-    if (next == filled) return -1;
-    return static_cast<unsigned char>(buffer[next++]);
+std::ptrdiff_t PipeHost::readInput(char* bytes, std::size_t capacity) {
+    return geotimePipeRead(bytes, static_cast<int>(capacity));
 }
 
 std::optional<std::string> PipeHost::environment(const char* name) {

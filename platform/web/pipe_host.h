@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
+#include "platform/buffered_input.h"
 
 namespace platform {
 
@@ -15,23 +15,19 @@ namespace platform {
 // drops the bytes.
 void writeDescriptor(int descriptor, std::string_view bytes);
 
-class PipeHost final : public Host {
+class PipeHost final : public StreamHost {
 public:
     bool inputIsConsole() override { return false; }
     bool outputIsConsole() override { return false; }
     // Whole writes to descriptor 1; a failure (a closed pipe) drops the bytes.
     void writeOutput(std::string_view bytes) override;
-    // Reads descriptor 0 in blocks; -1 at its end and after a read error, from then on.
-    int readInputByte() override;
     std::optional<std::string> environment(const char* name) override;
     // Blocks the process for that long.
     void pause(int milliseconds) override;
 
 private:
-    char buffer[4096];
-    std::size_t next = 0;
-    std::size_t filled = 0;
-    bool ended = false;
+    // Descriptor 0; its end after a read error too.
+    std::ptrdiff_t readInput(char* bytes, std::size_t capacity) override;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/windows/console.h"
+#include "runtime/run_end.h"
 #include "runtime/support/fault_report.h"
 
 namespace platform {
@@ -81,10 +82,10 @@ BOOL WINAPI onControlEvent(DWORD event) {
             [[fallthrough]];
         case CTRL_C_EVENT:
             restoreConsoleFromHandler();
-            endAtOnce(interruptedStatus);
+            endAtOnce(runtime::statusBreak);
         default:  // close, logoff, shutdown
             restoreConsoleFromHandler();
-            endAtOnce(consoleGoneStatus);
+            endAtOnce(runtime::statusHangup);
     }
 }
 

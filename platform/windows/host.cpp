@@ -4,10 +4,10 @@
 
 namespace platform {
 
-WindowsHost::WindowsHost(HANDLE input, HANDLE output) : input(input), output(output) {}
+WindowsHost::WindowsHost(HANDLE input, HANDLE output) : inputHandle(input), output(output) {}
 
 bool WindowsHost::inputIsConsole() {
-    return WindowsConsole::isConsole(input);
+    return WindowsConsole::isConsole(inputHandle);
 }
 
 bool WindowsHost::outputIsConsole() {
@@ -29,18 +29,10 @@ void WindowsHost::writeOutput(std::string_view bytes) {
     }
 }
 
-int WindowsHost::readInputByte() {
-    while (next == filled) {
-        if (ended) return -1;
-        DWORD got = 0;
-        if (!ReadFile(input, buffer, sizeof buffer, &got, nullptr) || got == 0) {
-            ended = true;  // the end of a file, a closed pipe or a read error
-            return -1;
-        }
-        next = 0;
-        filled = got;
-    }
-    return static_cast<unsigned char>(buffer[next++]);
+std::ptrdiff_t WindowsHost::readInput(char* bytes, std::size_t capacity) {
+    DWORD got = 0;
+    if (!ReadFile(inputHandle, bytes, static_cast<DWORD>(capacity), &got, nullptr)) return -1;
+    return static_cast<std::ptrdiff_t>(got);
 }
 
 std::optional<std::string> WindowsHost::environment(const char* name) {

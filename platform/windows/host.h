@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
+#include "platform/buffered_input.h"
 
 namespace platform {
 
-class WindowsHost final : public Host {
+class WindowsHost final : public StreamHost {
 public:
     // input and output are the standard handles except in tests.
     WindowsHost(HANDLE input = GetStdHandle(STD_INPUT_HANDLE),
@@ -27,19 +27,16 @@ public:
     // CR LF and stop reading at byte 26. A failure (a closed pipe, a full disk) drops the bytes
     // and is otherwise ignored.
     void writeOutput(std::string_view bytes) override;
-    // Reads standard input in blocks; -1 at its end and after a read error, from then on.
-    int readInputByte() override;
     // Set but empty is a value, unlike unset.
     std::optional<std::string> environment(const char* name) override;
     void pause(int milliseconds) override;
 
 private:
-    HANDLE input;
+    // ReadFile; the end of a file, a closed pipe and a read error all end the input.
+    std::ptrdiff_t readInput(char* bytes, std::size_t capacity) override;
+
+    HANDLE inputHandle;
     HANDLE output;
-    char buffer[4096];
-    std::size_t next = 0;
-    std::size_t filled = 0;
-    bool ended = false;
 };
 
 }  // namespace platform

@@ -4,89 +4,62 @@
 #include <string>
 #include <string_view>
 
-#include "platform/null_display.h"
-#include "platform/null_keyboard.h"
 #include "platform/windows/console.h"
 #include "platform/windows/control_handler.h"
 #include "platform/windows/display.h"
 #include "platform/windows/host.h"
 #include "platform/windows/keyboard.h"
-#include "runtime/command_line.h"
-#include "runtime/run_end.h"
-#include "runtime/startup.h"
-#include "runtime/support/run_state.h"
-#include "runtime/support/runtime_error.h"
+#include "runtime/program_main.h"
 
 namespace {
 
-// Start-up step 6 on this host: an integer fault cannot happen (the program does no integer
-// division or overflowing arithmetic), but should one come all the same it is reported as error
-// 11 of the statement in progress.
-void takeOverFaults(const runtime::RunState& run) {
-    platform::catchProcessorFaults(
-        runtime::reportBeforeOffset(runtime::codeOf(runtime::ErrorCode::divisionByZero)),
-        &run.statementOffset, "\r\n", runtime::statusError);
-}
+// What --help says of this host.
+constexpr std::string_view hostUsage =
+    "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown\n"
+    "option, 129 console closed, 130 break (Ctrl-C or Ctrl-Break), 255 fatal\n"
+    "error. Closing the console window, and a Ctrl-C or Ctrl-Break from another\n"
+    "process or while the keys are not the program's, put the console back\n"
+    "first (its modes, cursor, colours and code page), then end the program.\n";
 
-int runOnConsole(platform::WindowsConsole& console, platform::WindowsHost& host) {
+int runOnConsole(platform::WindowsConsole& console, platform::WindowsHost& host,
+                 const runtime::ProgramRun& run) {
     const bool keysFromConsole = host.inputIsConsole();
     platform::WindowsDisplay display(console);
     platform::WindowsKeyboard keyboard(console.input(), keysFromConsole);
     // Ctrl-C arrives as a key from here on.
     if (keysFromConsole) console.enterRawMode();
-    int status;
-    try {
-        status = runtime::startProgram(
-            {display, keyboard, host, takeOverFaults, platform::releaseProcessorFaults});
-    } catch (...) {
-        // A fault of the program itself: the console is put back all the same.
+    const auto restore = [&] {
         display.flush();
         console.restore();
-        throw;
-    }
-    display.flush();
-    console.restore();
-    return status;
-}
-
-int runProgram() {
-    platform::installControlHandler();
-    // Until the start-up takes the processor's faults over, a fault has only its fatal text.
-    platform::catchProcessorFaults(runtime::fatalText(runtime::FatalError::integerDivideByZero),
-                                   nullptr, "", runtime::statusFatal);
-    platform::WindowsHost host;
-    int status;
-    if (auto console = platform::WindowsConsole::open()) {
-        status = runOnConsole(*console, host);
-    } else {
-        platform::NullDisplay display;
-        platform::NullKeyboard keyboard;
-        status = runtime::startProgram(
-            {display, keyboard, host, takeOverFaults, platform::releaseProcessorFaults});
-    }
-    platform::releaseProcessorFaults();
-    return status;
+    };
+    return run.onScreen(display, keyboard, host, {restore});
 }
 
 // The answer's texts have LF line ends; a Windows console program writes CR LF, as the run does.
-void writeLines(std::string_view text, DWORD handle) {
+void writeAnswer(std::string_view text, bool toError) {
     std::string lines;
     for (char c : text) {
         if (c == '\n') lines += '\r';
         lines += c;
     }
-    platform::WindowsHost(nullptr, GetStdHandle(handle)).writeOutput(lines);
+    platform::WindowsHost(nullptr, GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE))
+        .writeOutput(lines);
+}
+
+int runOnThisHost(const runtime::ProgramRun& run) {
+    platform::installControlHandler();
+    platform::WindowsHost host;
+    if (auto console = platform::WindowsConsole::open()) return runOnConsole(*console, host, run);
+    return run.withoutScreen(host);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Answered before anything touches the console.
-    const runtime::CommandLineAnswer answer = runtime::answerCommandLine(argc, argv);
-    if (!answer.runDialogue) {
-        writeLines(answer.standardOutput, STD_OUTPUT_HANDLE);
-        writeLines(answer.standardError, STD_ERROR_HANDLE);
-        return answer.status;
-    }
-    return runProgram();
+    return runtime::programMain(
+        argc, argv,
+        {hostUsage,
+         writeAnswer,
+         runOnThisHost,
+         {platform::catchProcessorFaults, platform::releaseProcessorFaults}});
 }

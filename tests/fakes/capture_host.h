@@ -29,10 +29,18 @@ public:
     bool outputIsConsole() override { return outputConsole; }
     bool consoleIsLineTerminal() override { return lineTerminal; }
     void writeOutput(std::string_view bytes) override;
+    // Standard input a byte at a time: each peek reads one byte through readInputByte.
+    std::string_view peekInput() override;
+    void takeInput(std::size_t count) override;
     int readInputByte() override;
     std::optional<std::string> environment(const char* name) override;
     // Takes no time; counts the time asked for.
     void pause(int milliseconds) override { pausedMs += milliseconds; }
+
+private:
+    // The byte that peekInput read, until it is taken.
+    char held = 0;
+    bool holding = false;
 };
 
 }  // namespace fakes

@@ -32,11 +32,15 @@ check "/dev/full: status" 0 $?
 check "/dev/full: nothing on standard error" 0 "$(wc -c < "$work/err")"
 
 # Input the run did not use stays in a file for the next reader, whichever way the run ends.
-# The input is read in blocks: 3000 refused lines first put the end in the third one. The line
-# feed after a carriage return is taken only by a read after it: the last one stays.
+# The input is read in blocks: 3000 refused lines first put the end in the third one. The LF of a
+# CR LF line end goes with its CR, even where the CR ends a block (after 1021 refused lines, 4085
+# bytes, the last answer's CR is the 4096th byte); a CR alone leaves what follows it.
 awk 'BEGIN { for (i = 0; i < 3000; i++) print "x" }' > "$work/refused"
+awk 'BEGIN { printf "xxx\r\n"; for (i = 0; i < 1020; i++) printf "xx\r\n" }' > "$work/block"
 for case in "normal end|15\n0\n0\n\nrest\n" "break|15\n\003rest\n" "refused line|x\n15\n0\n0\n\nrest\n" \
-    "CR LF line ends|15\r\n0\r\n0\r\n\r\nrest\n|\nrest" "break after 3000 refused lines|\003rest\n||refused"; do
+    "CR LF line ends|15\r\n0\r\n0\r\n\r\nrest\r\n|rest\r" "CR line ends|15\r0\r0\r\rrest\n" \
+    "CR LF line end across a block|15\r\n0\r\n0\r\n\r\nrest\n||block" \
+    "break after 3000 refused lines|\003rest\n||refused"; do
     IFS='|' read -r name bytes rest before <<< "$case"
     { if [ -n "$before" ]; then cat "$work/$before"; fi; printf "$bytes"; } > "$work/answers"
     { setsid -w "$program" > /dev/null 2>&1; cat; } < "$work/answers" > "$work/rest"

@@ -5,26 +5,28 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "runtime/run_end.h"
+
 namespace {
 
 // Each end happens in a child process (a death test): the handler ends the process at once.
 
 TEST(WindowsControlHandler, ctrlCFromOutsideEndsAsInterrupted) {
     EXPECT_EXIT(platform::onControlEvent(CTRL_C_EVENT),
-                testing::ExitedWithCode(platform::interruptedStatus), "");
+                testing::ExitedWithCode(runtime::statusBreak), "");
 }
 
 TEST(WindowsControlHandler, ctrlBreakWithoutAKeyboardEndsAsInterrupted) {
     platform::setBreakEvent(nullptr);
     EXPECT_EXIT(platform::onControlEvent(CTRL_BREAK_EVENT),
-                testing::ExitedWithCode(platform::interruptedStatus), "");
+                testing::ExitedWithCode(runtime::statusBreak), "");
 }
 
 TEST(WindowsControlHandler, theConsoleClosingEndsAsGone) {
     for (DWORD event :
          {DWORD{CTRL_CLOSE_EVENT}, DWORD{CTRL_LOGOFF_EVENT}, DWORD{CTRL_SHUTDOWN_EVENT}}) {
-        EXPECT_EXIT(platform::onControlEvent(event),
-                    testing::ExitedWithCode(platform::consoleGoneStatus), "")
+        EXPECT_EXIT(platform::onControlEvent(event), testing::ExitedWithCode(runtime::statusHangup),
+                    "")
             << event;
     }
 }

@@ -2,18 +2,18 @@
 // The signals of a run on this host: how each one ends, stops or continues the run, with the
 // terminal put back before the process leaves it.
 //
-// The handlers do only async-signal-safe work: they put the terminal back from its static restore
-// record (restoreTerminalFromSignal) and a file's offset of standard input (giveBackUnreadInput),
+// The handlers do only async-signal-safe work: they put the screen back (the function given to
+// installRunSignals) and a file's offset of standard input (giveBackUnreadInput),
 // write what standard output gathered (writeGatheredOutputFromSignal) and a prepared text, set a
 // flag, and end or stop the process. What needs the program's objects (taking raw mode again and
 // redrawing after a continue) happens later, on the program's own path, through takeContinue().
 
-#include <cstdint>
-#include <string_view>
+#include "platform/faults.h"
 
 namespace platform {
 
-// Installs the handlers for the run:
+// Installs the handlers for the run; restoreScreen (async-signal-safe, or null for nothing to put
+// back) is what each of them, and the report of a processor fault, first calls:
 //  - every signal whose default action ends the process (SIGTERM, SIGHUP, SIGQUIT, SIGINT, which
 //    only another process can send while the terminal's keys send none, SIGUSR1, SIGUSR2,
 //    SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP, the real-time signals, and
@@ -25,7 +25,7 @@ namespace platform {
 // SIGPIPE is main's to ignore, for the whole process.
 // A signal that was ignored when the program started (nohup, a background job of a
 // non-interactive shell) stays ignored.
-void installRunSignals();
+void installRunSignals(void (*restoreScreen)() noexcept);
 
 // Whether the process was continued after a stop since the last call, and is now in the
 // terminal's foreground (terminalFd's process group is its own); a continue in the background
@@ -45,14 +45,8 @@ bool takeInterrupt();
 // blocked, or the process group is orphaned (the system then discards the stop).
 const char* waitForForeground(int terminalFd, int signal);
 
-// Processor faults (SIGFPE): the handler puts the terminal back, writes `before`, the offset read
-// from *offset at the fault as four upper-case hexadecimal digits (none when offset is null), and
-// `after` to standard output, and ends the process with status at once. The texts are copied;
-// their total length is at most 200 bytes. A later call replaces the report.
-void catchProcessorFaults(std::string_view before, const std::uint16_t* offset,
-                          std::string_view after, int status);
-// The disposition of SIGFPE that the program found at start, again.
-void releaseProcessorFaults();
+// The processor's faults (platform/faults.h) are SIGFPE: its report goes out after what standard
+// output gathered. releaseProcessorFaults puts back the disposition that the program found.
 
 // Ends the process as signal would, with its default action; where that does not end it (the
 // signal was ignored at start), with status 128 + signal.

@@ -1,4 +1,4 @@
-#include "platform/posix/signals.h"
+#include "platform/posix_process/signals.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix/host.h"
-#include "platform/posix/terminal.h"
-#include "platform/posix/write_all.h"
+#include "platform/posix_process/gathered_output.h"
+#include "platform/posix_process/host.h"
+#include "platform/posix_process/write_all.h"
 #include "runtime/support/fault_report.h"
 
 namespace platform {
@@ -62,6 +62,14 @@ constexpr int crashSignals[] = {SIGABRT};
 constexpr int crashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL};
 #endif
 
+// What puts the screen back from a handler, given to installRunSignals.
+std::atomic<void (*)() noexcept> screenRestore{nullptr};
+static_assert(std::atomic<void (*)() noexcept>::is_always_lock_free);
+
+void restoreScreenFromSignal() noexcept {
+    if (const auto restore = screenRestore.load()) restore();
+}
+
 // Set by the handlers of SIGTSTP and SIGCONT, taken by takeContinue.
 std::atomic<bool> continued{false};
 // Set by SIGINT while noteInterrupts is on, taken by takeInterrupt.
@@ -103,7 +111,7 @@ void install(int s, void (*handler)(int), int flags) {
 }
 
 extern "C" void endBySignal(int s) {
-    restoreTerminalFromSignal();
+    restoreScreenFromSignal();
     giveBackUnreadInput();
     // The write under way writes the rest and raises the signal again.
     if (!writeGatheredOutputFromSignal(s)) return;
@@ -114,7 +122,7 @@ extern "C" void endBySignal(int s) {
 
 extern "C" void stopBySignal(int) {
     const int saved = errno;
-    restoreTerminalFromSignal();
+    restoreScreenFromSignal();
     writeGatheredOutputFromSignal(0);  // a write under way goes on after the continue
     raise(SIGSTOP);
     // Here after the continue: the program takes the terminal again on its own path.
@@ -131,7 +139,7 @@ extern "C" void noteInterrupt(int) {
 }
 
 extern "C" void reportFault(int s) {
-    restoreTerminalFromSignal();
+    restoreScreenFromSignal();
     giveBackUnreadInput();
     // The report comes after what was gathered: a write under way finishes first.
     if (!writeGatheredOutputFromSignal(s)) return;
@@ -143,7 +151,8 @@ extern "C" void reportFault(int s) {
 
 }  // namespace
 
-void installRunSignals() {
+void installRunSignals(void (*restoreScreen)() noexcept) {
+    screenRestore.store(restoreScreen);
     forEachEndingSignal([](int s) {
         if (!isIgnored(s)) install(s, endBySignal, endOnce);
     });
