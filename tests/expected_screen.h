@@ -1,8 +1,9 @@
 #pragma once
 // The expected screens of tests/data/screens: one file per run of the dialogue, read by every
 // test that checks a whole screen (the in-memory display, the pseudo-terminal, tmux, the Windows
-// console) and written again by scripts/update-golden.sh. Standard C++ only, header-only, so that
-// the cross-built Windows driver reads the same files.
+// console; the page through tests/web/expected_screen.js) and written again by
+// scripts/update-golden.sh. Standard C++ only, header-only, so that the cross-built Windows driver
+// reads the same files.
 //
 // A file, line by line:
 //   # ...                 a comment, kept when the file is written again

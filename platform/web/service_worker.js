@@ -1,7 +1,7 @@
 // The site's service worker: it keeps the site's files, so that the page works with no network
 // once visited. Written at build time from a template: the files of the site and a name for
 // their cache that changes with their content. A new version installs beside the old one and
-// waits until a page tells it to take over (see page.js); then the old files go, all at once.
+// waits until a page tells it to take over (see page_loading.js); then the old files go, all at once.
 "use strict";
 const files = [@GEOTIME_SITE_FILES@];
 const scope = new URL("./", self.location).href;

@@ -2,11 +2,12 @@
 // WebDriver BiDi) against the native program in a pseudo-terminal: each script of keys is typed
 // into the page; the bytes its terminal widget sent are typed, step by step, into the native
 // program (tests/web/native_screen); then every cell, the cursor, whether the run had ended after
-// each step, and the exit status must be the same. (The bytes sent to the terminal are not
-// compared: the native program redraws once for keys that arrive together, and the pty adds a CR
-// before each LF written in its cooked mode.) Then the page around the program: its fit to phones
-// and desktops, a phone's keyboard, copy and paste, what a screen reader gets, the offline copy
-// and its update, failures to load, and the zip's page opened from disk.
+// each step, and the exit status must be the same; the standard runs must show their expected
+// screens (tests/data/screens) too. (The bytes sent to the terminal are not compared: the native
+// program redraws once for keys that arrive together, and the pty adds a CR before each LF
+// written in its cooked mode.) Then the page around the program: its fit to phones and desktops,
+// a phone's keyboard, copy and paste, what a screen reader gets, the offline copy and its
+// update, failures to load, and the zip's page opened from disk.
 //   node page_test.js SITE_FOLDER NATIVE_PROGRAM NATIVE_SCREEN_TOOL [ZIP_FOLDER]
 "use strict";
 const { execFile, execFileSync } = require("child_process");
@@ -16,17 +17,28 @@ const path = require("path");
 const modules = path.join(__dirname, "../../platform/web/node_modules");
 const puppeteer = require(path.join(modules, "puppeteer-core"));
 const { serve } = require("./static_server.js");
+const { readScreen } = require("./expected_screen.js");
 
 const [site, nativeProgram, nativeScreen, zipFolder] = process.argv.slice(2);
 const quietMs = 200;
 const result = "23 Ore    59 Min.   59.93 Sec.";
 
+// A run typed from an expected screen's lines, one step each, whose screen must be that one.
+function fromScreen(name, c) {
+  const screen = readScreen(name);
+  const steps = screen.typed.map((line) => [...(line ? [`key ${line}`] : []), "press Enter"]);
+  return { ...c, screen, columns: screen.columns, steps };
+}
+
 // Each step is a list of actions ("key text" types the text, "press KEY" presses a key with its
 // modifiers joined by +, "click NAME" clicks a button under the screen, "leave" presses F6 and
-// comes back with a click on the screen); the run is compared after the last step. The cases
-// marked everywhere run in Firefox too; said lists lines that the screen reader's log holds, in
-// this order.
+// comes back with a click on the screen); the run is compared after the last step, and with its
+// expected screen where it has one. The cases marked everywhere run in Firefox too; said lists
+// lines that the screen reader's log holds, in this order.
 const cases = [
+  fromScreen("standard", { name: "standard run, as its expected screen", everywhere: true }),
+  fromScreen("columns_40", { name: "40-column standard run, as its expected screen", everywhere: true,
+                             query: "?columns=40" }),
   { name: "standard run, then Tab and Run again", everywhere: true, runAgain: true,
     steps: [["leave", "key 359", "press Enter", "key 59", "press Enter", "key 59", "press Enter"],
             ["press Enter"]],
@@ -195,9 +207,33 @@ function inOrder(have, want) {
   return at === want.length;
 }
 
+// How the page's screen differs from the expected one: the rows' text, each cell's attribute
+// (a blank's foreground shows nowhere) and the cursor.
+function screenFaults(screen, page) {
+  const faults = [];
+  for (let r = 0; r < screen.rows; ++r) {
+    const cells = page.cells.slice(r * screen.columns, (r + 1) * screen.columns);
+    const text = cells.map((cell) => cell.char).join("").trimEnd();
+    if (text !== screen.text[r]) faults.push(`row ${r + 1}: page "${text}", expected "${screen.text[r]}"`);
+    const wrong = cells.findIndex((cell, i) => {
+      const want = screen.attributes[r][i];
+      return cell.fg < 0 || cell.bg < 0 || cell.bg !== want >> 4 || (cell.char !== " " && cell.fg !== (want & 15));
+    });
+    if (wrong >= 0) {
+      faults.push(`row ${r + 1} column ${wrong + 1}: page ${JSON.stringify(cells[wrong])}, expected attribute ` +
+                  screen.attributes[r][wrong].toString(16).padStart(2, "0").toUpperCase());
+    }
+  }
+  const { row, column } = page.cursor;
+  if (row !== screen.cursor.row || column !== screen.cursor.column) {
+    faults.push(`cursor ${row},${column}, expected ${screen.cursor.row},${screen.cursor.column}`);
+  }
+  return faults;
+}
+
 function compare(c, page, native) {
   const columns = c.columns || 80;
-  const faults = [];
+  const faults = c.screen ? screenFaults(c.screen, page) : [];
   if (page.foreign.length) faults.push(`requests outside the site: ${page.foreign.join(", ")}`);
   page.steps.forEach((s, i) => {
     if (s.ended !== native.steps[i]) faults.push(`after step ${i + 1}: page ended ${s.ended}, native ${native.steps[i]}`);
