@@ -71,6 +71,11 @@ const cases = [
                                   ["press Enter"]] },
   { name: "keys typed before the end prompt do not count",
     steps: [["key 1", "press Enter", "press Control+c", "key x"], ["press Enter"]] },
+  // The euro sign is no character of the PC's code page: its bytes decode to no key, and they
+  // end the end prompt all the same, as on a terminal. It comes as a paste: typed, it would come
+  // as text without a key, which the widget's screen reader mode leaves to the screen reader.
+  { name: "the end prompt ends on a byte that is no key",
+    steps: [["key 12", "press Control+c"], ["paste \u20ac"]] },
   { name: "40-column screen", query: "?columns=40", columns: 40,
     steps: [["key 359", "press Enter", "key 59", "press Enter", "key 59", "press Enter"],
             ["press Enter"]] },
@@ -94,6 +99,15 @@ async function act(page, action, seen) {
     return;
   }
   if (verb === "key") return page.keyboard.type(argument);
+  // A paste made by the page: Chromium's events carry the text (not Firefox's).
+  if (verb === "paste") {
+    return page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData("text/plain", text);
+      document.querySelector("#screen .xterm-helper-textarea")
+        .dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+    }, argument);
+  }
   if (verb === "click") return page.click(button(argument));
   const keys = argument.split("+");
   const key = keys.pop();
