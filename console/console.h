@@ -55,8 +55,6 @@ public:
     // Waits for any key, not echoed, with the cursor hidden: what is drawn and written is seen.
     void waitForAnyKey();
 
-    int cursorRow() const { return screen_.cursorRow(); }
-    int cursorColumn() const { return screen_.cursorColumn(); }
     const TextScreen& screen() const { return screen_; }
 
 private:

@@ -32,12 +32,10 @@ public:
     // redirected input through error 62.
     std::string_view editLine();
 
-    // The state of the line being typed, for checks from outside.
-    std::size_t length() const { return length_; }
-    std::size_t cursor() const { return cursor_; }
-    bool insertMode() const { return insertMode_; }
-
 private:
+    // The fuzz targets' and the tests' view of the line being typed.
+    friend struct TestProbe;
+
     struct Snapshot {
         std::array<char, maxLineBytes> text;
         std::size_t length;

@@ -55,7 +55,6 @@ bool TextScreen::openConsole() {
     scrollPending_ = cursorRow_ == rows_;
     if (scrollPending_) cursorRow_ = rows_ - 1;
     startCursorShape_ = state->cursorShape;
-    foreground_ = 7;
     background_ = 0;
     attribute_ = 7;
     streamColumn_ = 1;
@@ -102,7 +101,6 @@ void TextScreen::clearScreen() {
 void TextScreen::setForeground(std::int16_t n) {
     if (n < 0 || n > 31) run.raiseRuntimeError(runtime::ErrorCode::illegalFunctionCall);
     useScreen();
-    foreground_ = n;
     attribute_ = platform::pc::attributeOf(n, background_);
 }
 

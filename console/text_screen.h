@@ -29,7 +29,7 @@ public:
     // display cannot tell, or is too small to hold a text window and the row below it.
     bool openConsole();
     // Blanks the whole screen in the current attribute (the key line is drawn again when shown);
-    // cursor to row windowTop, column 1. Always acts on the screen.
+    // cursor to the window's top row, column 1. Always acts on the screen.
     void clearScreen();
     // Colour 0..31 for everything written or blanked from now on; outside that range raises
     // error 5 and changes nothing.
@@ -56,9 +56,9 @@ public:
     bool writesToScreen() const { return route() == Route::screen; }
 
     // One cell left; from column 1 to the last column of the row above; from past the last
-    // column to the last column. At column 1 of windowTop the cursor stays.
+    // column to the last column. At column 1 of the window's top row the cursor stays.
     void stepCursorLeft();
-    // requires windowTop <= row <= rows, 1 <= column <= columns + 1.
+    // requires the window's top row <= row <= rows, 1 <= column <= columns + 1.
     void setCursor(int row, int column);
     // Shows the terminal cursor at the screen cursor and sends everything gathered; for the waits
     // for a key.
@@ -76,24 +76,18 @@ public:
     // The display's bell, sent with what is drawn next.
     void ringBell() { display.bell(); }
     // After a CR LF written through to standard output: column 1 of the next row, staying on
-    // windowBottom when the cursor is there or below it.
+    // the window's bottom row when the cursor is there or below it.
     void followLineEnd();
 
-    // Flips keyLineShown and draws the function-key line on the last row (through putChar) or
-    // blanks that row; the cursor does not move.
+    // Flips whether the key line is shown and draws the function-key line on the last row (through
+    // putChar) or blanks that row; the cursor does not move.
     void toggleKeyLine();
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
-    int windowTop() const { return windowTop_; }
-    int windowBottom() const { return windowBottom_; }
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
-    int foreground() const { return foreground_; }
-    std::uint8_t attribute() const { return attribute_; }
-    int streamColumn() const { return streamColumn_; }
     bool screenUsed() const { return screenUsed_; }
-    bool keyLineShown() const { return keyLineShown_; }
     platform::CursorShape startCursorShape() const { return startCursorShape_; }
 
     // Gathers the stream bytes of one operation into one write; operations nest.
@@ -111,6 +105,9 @@ public:
     };
 
 private:
+    // The fuzz targets' view of the text window, which no drawing shows.
+    friend struct TestProbe;
+
     enum class Route : std::uint8_t { screen, stream, nowhere };
     Route route() const;
 
@@ -130,11 +127,10 @@ private:
 
     int columns_ = 80;
     int rows_ = 25;
-    int windowTop_ = 1;
+    int windowTop_ = 1;  // the text window; the last row, below it, holds the key line
     int windowBottom_ = 24;
     int cursorRow_ = 1;
     int cursorColumn_ = 1;  // up to columns + 1: the line is full and the wrap waits
-    int foreground_ = 7;
     int background_ = 0;
     std::uint8_t attribute_ = 7;
     int streamColumn_ = 1;  // not bounded by columns: the stream does not wrap

@@ -22,6 +22,7 @@
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
 #include "runtime/support/run_state.h"
+#include "support/console_probe.h"
 
 namespace {
 
@@ -108,10 +109,14 @@ struct Rig {
 // Without coverage feedback: its comparisons only guard the invariants, and tracing them at
 // every key would steer nothing and slow every run.
 __attribute__((no_sanitize("coverage"))) void check(const Rig& rig) {
-    if (rig.editor.length() > console::maxLineBytes) fail("line longer than 255 bytes");
-    if (rig.editor.cursor() > rig.editor.length()) fail("cursor past the line");
+    using console::TestProbe;
+    const std::size_t length = TestProbe::lineLength(rig.editor);
+    if (length > console::maxLineBytes) fail("line longer than 255 bytes");
+    if (TestProbe::lineCursor(rig.editor) > length) fail("cursor past the line");
     const console::TextScreen& s = rig.screen;
-    if (s.cursorRow() < s.windowTop() || s.cursorRow() > s.windowBottom()) fail("cursor row");
+    if (s.cursorRow() < TestProbe::windowTop(s) || s.cursorRow() > TestProbe::windowBottom(s)) {
+        fail("cursor row");
+    }
     if (s.cursorColumn() < 1 || s.cursorColumn() > s.columns() + 1) fail("cursor column");
 }
 

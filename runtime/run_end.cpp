@@ -52,8 +52,10 @@ void giveBackAtLineStart(console::Console& console, const RunState& run, bool br
     if (atLineEnd && run.redirection().output) console.showCursorBelowText();
 }
 
-}  // namespace
-
+// The end prompt: "Hit any key to return to system" on a line of its own: CR LF, the text, a
+// short pause, the keys typed meanwhile discarded, any key read without echo and with the cursor
+// hidden (Ctrl-C and a byte that is no key included), whatever else the terminal holds discarded
+// so that no rest of the key reaches the shell, CR LF.
 void keyPrompt(console::Console& console) {
     console.writeThrough("\r\n");
     console.writeThrough(messageText(hitAnyKeyMessage));
@@ -63,6 +65,8 @@ void keyPrompt(console::Console& console) {
     console.discardKeys();
     console.writeThrough("\r\n");
 }
+
+}  // namespace
 
 int endOfRun(const ProgramEnd& end, console::Console& console, platform::Host& host,
              RunState& run) {

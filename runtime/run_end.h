@@ -35,14 +35,9 @@ inline constexpr int keyPromptPauseMs = 50;
 //  - fatalError: "\r\nrun-time error " and the R60nn text of end.code, written plainly; 255;
 //  - hangup: nothing at all, the terminal is not touched again; statusHangup.
 // Then, when the run had started (no start-up failure): after an error or a break and with
-// neither stream redirected the end prompt (keyPrompt); the terminal cursor left at column 1 so
-// that the shell's prompt does not overwrite the last text; restoreConsole. Returns the status.
+// neither stream redirected the end prompt, "Hit any key to return to system" on a line of its
+// own, ended by any key; the terminal cursor left at column 1 so that the shell's prompt does
+// not overwrite the last text; restoreConsole. Returns the status.
 int endOfRun(const ProgramEnd& end, console::Console& console, platform::Host& host, RunState& run);
-
-// "Hit any key to return to system" on a line of its own: CR LF, the text, a short pause, the
-// keys typed meanwhile discarded, any key read without echo and with the cursor hidden (Ctrl-C
-// and a byte that is no key included), whatever else the terminal holds discarded so that no rest
-// of the key reaches the shell, CR LF.
-void keyPrompt(console::Console& console);
 
 }  // namespace runtime

@@ -41,8 +41,8 @@ TEST(Console, dialogueOperations) {
     EXPECT_EQ(rig.display.text(2), " 1 ore");
     EXPECT_EQ(rig.display.text(3), "Gradi: 15");
     EXPECT_EQ(rig.display.cell(3, 9).attribute, 14);
-    EXPECT_EQ(rig.console.cursorRow(), 4);
-    EXPECT_EQ(rig.console.cursorColumn(), 1);
+    EXPECT_EQ(rig.console.screen().cursorRow(), 4);
+    EXPECT_EQ(rig.console.screen().cursorColumn(), 1);
     EXPECT_THROW(rig.console.setForeground(32), runtime::ProgramEnd);
 }
 
@@ -74,11 +74,11 @@ TEST(Console, writeThroughFollowsLineEnds) {
         rig.console.inputNumber("? ", console::InputRequest(console::singleValueRequestBytes)),
         runtime::ProgramEnd);
     rig.console.writeThrough("*Break*");
-    EXPECT_EQ(rig.console.cursorRow(), 1);
-    EXPECT_EQ(rig.console.cursorColumn(), 5);
+    EXPECT_EQ(rig.console.screen().cursorRow(), 1);
+    EXPECT_EQ(rig.console.screen().cursorColumn(), 5);
     rig.console.writeThrough("\r\nHit any key to return to system");
-    EXPECT_EQ(rig.console.cursorRow(), 2);
-    EXPECT_EQ(rig.console.cursorColumn(), 1);
+    EXPECT_EQ(rig.console.screen().cursorRow(), 2);
+    EXPECT_EQ(rig.console.screen().cursorColumn(), 1);
     rig.console.discardKeys();
     EXPECT_EQ(rig.keyboard.discards, 1);
 
@@ -105,8 +105,8 @@ TEST(Console, lineEndsAtTheBottomStayOnTheWindowsLastRow) {
         rig.display.reported->cursorRow = startRow;
         rig.console.openConsole();
         rig.console.writeThrough("\r\nOverflow in module X at address 0000:0000\r\n");
-        EXPECT_EQ(rig.console.cursorRow(), 24) << startRow;
-        EXPECT_EQ(rig.console.cursorColumn(), 1);
+        EXPECT_EQ(rig.console.screen().cursorRow(), 24) << startRow;
+        EXPECT_EQ(rig.console.screen().cursorColumn(), 1);
     }
 }
 

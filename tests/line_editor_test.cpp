@@ -6,6 +6,7 @@
 
 #include "console/text_screen.h"
 #include "fakes/console_rig.h"
+#include "support/console_probe.h"
 
 namespace {
 
@@ -341,7 +342,7 @@ TEST(LineEditor, longLinesStayOnSmallScreens) {
         bool onGrid = true;
         rig.keyboard.onRead = [&] {
             onGrid = onGrid && rig.screen.cursorRow() >= 1 &&
-                     rig.screen.cursorRow() <= rig.screen.windowBottom() &&
+                     rig.screen.cursorRow() <= c.rows - 1 &&  // the text window's last row
                      rig.screen.cursorColumn() >= 1 &&
                      rig.screen.cursorColumn() <= rig.screen.columns();
         };
@@ -508,7 +509,7 @@ TEST(LineEditor, redirectedInputBytes) {
             }
             EXPECT_EQ(bells(rig), c.bells);
             EXPECT_EQ(rig.display.bells, outputRedirected ? 0 : c.bells);
-            EXPECT_LE(rig.editor.length(), console::maxLineBytes);
+            EXPECT_LE(console::TestProbe::lineLength(rig.editor), console::maxLineBytes);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "console/line_editor.h"
 #include "console/text_screen.h"
 #include "fakes/console_rig.h"
+#include "support/console_probe.h"
 
 namespace {
 
@@ -267,8 +268,8 @@ TEST(InputNumber, megabyteLineWithoutEndEndsInError62) {
         }
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(took, std::chrono::seconds(5));
-        EXPECT_EQ(rig.editor.length(),
-                  240u);  // 16 at a time: every batch after the 15th is refused
+        // 16 at a time: every batch after the 15th is refused.
+        EXPECT_EQ(console::TestProbe::lineLength(rig.editor), 240u);
         EXPECT_EQ(rig.host.inputRead, rig.inputBytes.size());
         // The display is sent only after something new was drawn, not at every byte.
         EXPECT_LT(rig.display.flushes, 100);

@@ -79,7 +79,7 @@ TEST(FitRule, redirectedOutputCountsTheStreamColumn) {
     EXPECT_EQ(rig.host.writes, 1);
     rig.screen.newLine();
     EXPECT_EQ(rig.host.output, std::string({32, 53, 32, 13, 10}));
-    EXPECT_EQ(rig.screen.streamColumn(), 1);
+    EXPECT_EQ(rig.screen.usedColumns(), 0);
     EXPECT_FALSE(rig.screen.screenUsed());
     EXPECT_EQ(rig.display.putRuns, 0);
 
@@ -95,13 +95,13 @@ TEST(FitRule, redirectedOutputCountsTheStreamColumn) {
 TEST(FitRule, emptyTextFitsBeyondTheRowOfTheStream) {
     ConsoleRig rig(80, 25, {.input = false, .output = true});
     console::printString(rig.screen, std::string(100, 'x'), false);
-    ASSERT_EQ(rig.screen.streamColumn(), 101);
+    ASSERT_EQ(rig.screen.usedColumns(), 100);
     console::printString(rig.screen, "", false);
     EXPECT_EQ(rig.host.output, std::string(100, 'x'));
-    EXPECT_EQ(rig.screen.streamColumn(), 101);
+    EXPECT_EQ(rig.screen.usedColumns(), 100);
     console::printString(rig.screen, "", true);
     EXPECT_EQ(rig.host.output, std::string(100, 'x') + "\r\n");
-    EXPECT_EQ(rig.screen.streamColumn(), 1);
+    EXPECT_EQ(rig.screen.usedColumns(), 0);
 }
 
 }  // namespace

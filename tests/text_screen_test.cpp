@@ -49,10 +49,8 @@ TEST(OpenConsole, takesSizeAndCursorFromTheDisplay) {
         ASSERT_TRUE(screen.openConsole());
         EXPECT_EQ(screen.columns(), c.columns);
         EXPECT_EQ(screen.rows(), c.rows);
-        EXPECT_EQ(screen.windowBottom(), c.rows - 1);
         EXPECT_EQ(screen.cursorRow(), c.cursorRow);
         EXPECT_EQ(screen.cursorColumn(), c.cursorColumn);
-        EXPECT_EQ(screen.attribute(), 7);
         EXPECT_EQ(display.scrolls + display.blanks + display.putRuns + display.paletteLoads, 0);
         EXPECT_FALSE(screen.screenUsed());
 
@@ -61,6 +59,12 @@ TEST(OpenConsole, takesSizeAndCursorFromTheDisplay) {
         EXPECT_TRUE(screen.screenUsed());
         EXPECT_EQ(display.paletteLoads, 1);
         EXPECT_EQ(display.scrolls, c.scrollOnFirstUse ? 1 : 0);
+        EXPECT_EQ(display.cell(c.cursorRow, c.cursorColumn).code, 'x');
+        EXPECT_EQ(display.cell(c.cursorRow, c.cursorColumn).attribute, 7);  // light grey on black
+
+        // The text window ends above the last row: line ends stop there and leave that row alone.
+        for (int i = 0; i < c.rows; ++i) screen.newLine();
+        EXPECT_EQ(screen.cursorRow(), c.rows - 1);
         EXPECT_EQ(display.text(c.rows), "last row");
     }
 }
@@ -168,13 +172,19 @@ TEST(ClearScreen, blanksEveryRowInTheCurrentAttribute) {
     EXPECT_TRUE(rig.host.output.empty());
 }
 
-TEST(SetForeground, givesTheAttributeOrRaisesError5) {
+TEST(SetForeground, coloursWhatIsWrittenNextOrRaisesError5) {
     struct Case {
         std::int16_t n;
         int attribute;  // -1: error 5
     };
     const Case cases[] = {{0, 0},    {7, 7},    {14, 14}, {15, 15},
                           {16, 128}, {31, 143}, {32, -1}, {-1, -1}};
+    // The attribute of a character written now.
+    auto written = [](ConsoleRig& rig) {
+        rig.screen.clearScreen();
+        rig.screen.putChar('x');
+        return static_cast<int>(rig.display.cell(1, 1).attribute);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         ConsoleRig rig;
@@ -187,12 +197,10 @@ TEST(SetForeground, givesTheAttributeOrRaisesError5) {
                 EXPECT_EQ(end.kind, runtime::EndKind::runtimeError);
                 EXPECT_EQ(end.code, 5);
             }
-            EXPECT_EQ(rig.screen.foreground(), 3);
-            EXPECT_EQ(rig.screen.attribute(), 3);
+            EXPECT_EQ(written(rig), 3);
         } else {
             rig.screen.setForeground(c.n);
-            EXPECT_EQ(rig.screen.foreground(), c.n);
-            EXPECT_EQ(rig.screen.attribute(), c.attribute);
+            EXPECT_EQ(written(rig), c.attribute);
         }
     }
 }
@@ -321,23 +329,23 @@ TEST(ByteStream, redirectedOutputGoesToStandardOutputOnly) {
         const char* name;
         std::string text;
         std::string bytes;
-        int streamColumn;
+        int usedColumns;  // the stream's, past the row's width too
     };
     const Case cases[] = {
-        {"printable", "ab", "ab", 3},
-        {"code 0 dropped", std::string("a\0b", 3), "ab", 3},
-        {"line feed and return are CR LF", "a\nb\r", "a\r\nb\r\n", 1},
-        {"tab stops", "\t", "\t", 9},
-        {"tab from 9", "12345678\t", "12345678\t", 17},
-        {"tab from 12", "12345678abc\t", "12345678abc\t", 17},
+        {"printable", "ab", "ab", 2},
+        {"code 0 dropped", std::string("a\0b", 3), "ab", 2},
+        {"line feed and return are CR LF", "a\nb\r", "a\r\nb\r\n", 0},
+        {"tab stops", "\t", "\t", 8},
+        {"tab from 9", "12345678\t", "12345678\t", 16},
+        {"tab from 12", "12345678abc\t", "12345678abc\t", 16},
         {"home and form feed",
          "ab\x0b"
          "cd\x0c",
          "ab\x0b"
          "cd\x0c",
-         1},
-        {"controls are bytes", "\x07\x1c\x08", "\x07\x1c\x08", 4},
-        {"no wrap", std::string(100, 'x'), std::string(100, 'x'), 101},
+         0},
+        {"controls are bytes", "\x07\x1c\x08", "\x07\x1c\x08", 3},
+        {"no wrap", std::string(100, 'x'), std::string(100, 'x'), 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,7 +353,7 @@ TEST(ByteStream, redirectedOutputGoesToStandardOutputOnly) {
         rig.screen.putText(c.text);
         EXPECT_EQ(rig.host.output, c.bytes);
         EXPECT_EQ(rig.host.writes, 1);
-        EXPECT_EQ(rig.screen.streamColumn(), c.streamColumn);
+        EXPECT_EQ(rig.screen.usedColumns(), c.usedColumns);
         EXPECT_FALSE(rig.screen.screenUsed());
         EXPECT_EQ(rig.display.putRuns + rig.display.bells, 0);
     }
@@ -388,7 +396,8 @@ TEST(KeyLine, clearScreenDrawsTheShownKeyLineAgain) {
     EXPECT_EQ(rig.display.text(25), "1       2       3       4       5");
     EXPECT_EQ(rig.display.cell(25, 1).attribute, 14);
     rig.screen.restoreConsole();
-    EXPECT_FALSE(rig.screen.keyLineShown());
+    EXPECT_TRUE(rig.display.rowIsBlank(25, 14));
+    rig.screen.clearScreen();  // the key line is no longer shown: nothing draws it again
     EXPECT_TRUE(rig.display.rowIsBlank(25, 14));
 }
 
