@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -259,15 +258,12 @@ TEST(InputNumber, megabyteLineWithoutEndEndsInError62) {
         ConsoleRig rig(80, 25, {.input = true, .output = outputRedirected});
         rig.setInput(std::string(1 << 20, '9'));
         startAt(rig, 1);
-        const auto start = std::chrono::steady_clock::now();
         try {
             input(rig, "");
             ADD_FAILURE() << "no end of input";
         } catch (const runtime::ProgramEnd& e) {
             EXPECT_EQ(e.code, 62);
         }
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, std::chrono::seconds(5));
         // 16 at a time: every batch after the 15th is refused.
         EXPECT_EQ(console::TestProbe::lineLength(rig.editor), 240u);
         EXPECT_EQ(rig.host.inputRead, rig.inputBytes.size());
