@@ -10,17 +10,8 @@ need=()
 for tool in cmake:cmake emcmake:emscripten node:nodejs npm:npm rsvg-convert:librsvg2-bin; do
     command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
 done
-if [ ${#need[@]} -gt 0 ]; then
-    if [ "$(id -u)" -eq 0 ]; then
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq
-        apt-get install -y -qq --no-install-recommends "${need[@]}"
-    else
-        echo "The page needs more packages; run:" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y ${need[*]}" >&2
-        exit 1
-    fi
-fi
+source scripts/apt-install.sh
+install_packages ${need[@]+"${need[@]}"}
 [ -d platform/web/node_modules/@xterm/xterm ] ||
     (cd platform/web && npm ci --omit=dev --no-audit --no-fund)
 # Debian's Emscripten runs its JavaScript tools with the system's node modules.
