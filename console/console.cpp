@@ -42,7 +42,7 @@ float Console::inputNumber(std::string_view prompt, const InputRequest& request)
 }
 
 void Console::writeThrough(std::string_view bytes) {
-    if (screen_.redirection().textAsStream()) {
+    if (run.redirection().textAsStream()) {
         display.flush();  // what is drawn comes first
         host.writeOutput(bytes);
     } else {

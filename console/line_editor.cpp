@@ -197,7 +197,7 @@ void LineEditor::edit(EditCode code) {
             // first, so the move to the end takes the normal routing: with standard output
             // redirected the rest of the line goes there and the screen cursor stays.
             screen.setLineInput(false);
-            if (screen.redirection().textAsStream()) {
+            if (run.redirection().textAsStream()) {
                 screen.putText(line().substr(cursor_));
                 cursor_ = length_;
             } else {
@@ -309,10 +309,10 @@ void LineEditor::finishLine() {
     screen.setLineInput(false);
     const int row = screen.cursorRow();
     const int column = screen.cursorColumn();
-    const bool toStream = screen.redirection().textAsStream();
+    const bool toStream = run.redirection().textAsStream();
     const std::size_t from = toStream ? 0 : cursor_;
     cursor_ = length_;
-    if (!screen.redirection().linesEchoed()) screen.putText(line().substr(from));
+    if (!run.redirection().linesEchoed()) screen.putText(line().substr(from));
     if (!toStream && screen.cursorColumn() > screen.columns()) rightEdge();
     screen.setCursor(row, column);
     screen.hideCursor();
@@ -322,7 +322,7 @@ void LineEditor::finishLine() {
 void LineEditor::soundBell() {
     screen.flushIfDrawn();  // what is drawn so far comes before the bell
     // A byte of the output stream where the text goes there; on the terminal, its bell.
-    if (screen.redirection().textAsStream()) {
+    if (run.redirection().textAsStream()) {
         host.writeOutput("\a");
     } else {
         screen.ringBell();

@@ -9,6 +9,8 @@ namespace console {
 namespace {
 
 constexpr int tabWidth = 8;
+// The text's background: black (the console sets the foreground only).
+constexpr int background = 0;
 
 // The codes 0..31 that act on the screen; every other code shows its glyph.
 constexpr bool actsOnScreen(std::uint8_t c) {
@@ -39,10 +41,6 @@ constexpr int nextTabStop(int column) {
 TextScreen::TextScreen(platform::Display& d, platform::Host& h, runtime::RunState& r)
     : display(d), host(h), run(r) {}
 
-const runtime::Redirection& TextScreen::redirection() const {
-    return run.redirection();
-}
-
 bool TextScreen::openConsole() {
     const std::optional<platform::DisplayState> state = display.query();
     if (!state || state->rows < platform::pc::minimumRows) return false;
@@ -55,7 +53,6 @@ bool TextScreen::openConsole() {
     scrollPending_ = cursorRow_ == rows_;
     if (scrollPending_) cursorRow_ = rows_ - 1;
     startCursorShape_ = state->cursorShape;
-    background_ = 0;
     attribute_ = 7;
     streamColumn_ = 1;
     screenUsed_ = false;
@@ -101,7 +98,7 @@ void TextScreen::clearScreen() {
 void TextScreen::setForeground(std::int16_t n) {
     if (n < 0 || n > 31) run.raiseRuntimeError(runtime::ErrorCode::illegalFunctionCall);
     useScreen();
-    attribute_ = platform::pc::attributeOf(n, background_);
+    attribute_ = platform::pc::attributeOf(n, background);
 }
 
 void TextScreen::putChar(std::uint8_t c) {

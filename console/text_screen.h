@@ -9,7 +9,6 @@
 
 #include "platform/display.h"
 #include "platform/host.h"
-#include "runtime/support/redirection.h"
 
 namespace runtime {
 class RunState;
@@ -21,9 +20,6 @@ class TextScreen {
 public:
     // The run state takes error 5 and says where the text goes.
     TextScreen(platform::Display& display, platform::Host& host, runtime::RunState& run);
-
-    // The run state's.
-    const runtime::Redirection& redirection() const;
 
     // Takes the size, the cursor and its shape from the display; draws nothing. False when the
     // display cannot tell, or is too small to hold a text window and the row below it.
@@ -131,7 +127,6 @@ private:
     int windowBottom_ = 24;
     int cursorRow_ = 1;
     int cursorColumn_ = 1;  // up to columns + 1: the line is full and the wrap waits
-    int background_ = 0;
     std::uint8_t attribute_ = 7;
     int streamColumn_ = 1;  // not bounded by columns: the stream does not wrap
     bool screenUsed_ = false;

@@ -5,7 +5,6 @@
 // magnitude times a power of two, and leaves through roundToFormat, the one rounding
 // function, which also serves the conversion to single.
 
-#include <bit>
 #include <compare>
 #include <utility>
 

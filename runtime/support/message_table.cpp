@@ -8,6 +8,11 @@
 namespace runtime {
 namespace {
 
+// The table is kept in its stored form: the 8-byte marker, then for each entry its 16-bit
+// little-endian identifier, its text and one NUL byte; the identifier endOfMessages ends the list.
+constexpr std::uint16_t endOfMessages = 0xFFFF;
+constexpr std::string_view messageTableMarker = "<<FMSG>>";
+
 struct Entry {
     std::uint16_t id;
     std::string_view text;

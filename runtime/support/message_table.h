@@ -19,11 +19,6 @@ inline constexpr std::uint16_t atAddressMessage = 0x800C;
 inline constexpr std::uint16_t fatalMessageBase = 0x9A00;  // + n of R60nn
 inline constexpr std::uint16_t runTimeErrorMessage = 0x9AFF;
 
-// The table is kept in its stored form: the 8-byte marker, then for each entry its 16-bit
-// little-endian identifier, its text and one NUL byte; the identifier endOfMessages ends the list.
-inline constexpr std::uint16_t endOfMessages = 0xFFFF;
-inline constexpr std::string_view messageTableMarker = "<<FMSG>>";
-
 // The text of the first stored entry with this identifier; empty when there is none. Found
 // through an index of the stored table made at compile time.
 std::optional<std::string_view> findMessage(std::uint16_t id);
