@@ -291,7 +291,7 @@ TEST(AnsiDisplayTest, cursorShapesFollowTheTerminal) {
         EXPECT_EQ(s.drawn(), runModes + "\x1b[3;4H" + c.underline) << c.term;
         s.display.showCursor(3, 4, platform::lowerHalfCursor);
         EXPECT_EQ(s.drawn(), c.block) << c.term;
-        s.display.showCursor(3, 4, AnsiDisplay::startShape);
+        s.display.showCursor(3, 4, platform::startCursorShape);
         EXPECT_EQ(s.drawn(), c.backToDefault) << c.term;
     }
 }
@@ -375,7 +375,7 @@ TEST(AnsiDisplayTest, leadingBlanksOverShownBlanksBecomeAMove) {
         for (const char* term : {"xterm-256color", "tmux-256color"}) {
             Screen s({80, 25}, TerminalTraits::fromEnvironment(term, nullptr, true));
             if (c.cleared) s.display.blank(1, 25, 7);
-            if (c.cursorColumn) s.display.showCursor(5, c.cursorColumn, AnsiDisplay::startShape);
+            if (c.cursorColumn) s.display.showCursor(5, c.cursorColumn, platform::startCursorShape);
             s.drawn();
             s.display.putRun(5, 1, c.text, c.attribute);
             EXPECT_EQ(s.drawn(), c.bytes) << c.name << ", " << term;
@@ -450,7 +450,7 @@ TEST(AnsiDisplayTest, queryTakesSizeAndPositionAndDrawsNothing) {
         EXPECT_EQ(state->rows, c.rows);
         EXPECT_EQ(state->cursorRow, std::min(7, c.rows));
         EXPECT_EQ(state->cursorColumn, 12);
-        EXPECT_EQ(state->cursorShape, AnsiDisplay::startShape);
+        EXPECT_EQ(state->cursorShape, platform::startCursorShape);
         // The modes and the cursor style as found are asked before the run changes them.
         EXPECT_EQ(link.all(), "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p\x1bP$q q\x1b\\" + runModes +
                                   "\x1b[6n\x1b[c");
@@ -542,12 +542,12 @@ TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
     const std::string expected = "\x1b[0m\x1b[12;7H\r\n\x1b[?7h\x1b[?1l\x1b>\x1b[?25h\x1b[0 q";
     EXPECT_EQ(s.display.restoreBytes(), expected);
     EXPECT_EQ(s.link.kept, expected);
-    s.display.showCursor(12, 7, AnsiDisplay::startShape);
+    s.display.showCursor(12, 7, platform::startCursorShape);
     s.display.flush();
     EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[12;7H\r\n\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
     // A scroll region in force goes first; it homes the cursor, which is placed after it.
     s.display.scrollUp(1, 24, 7);
-    s.display.showCursor(12, 1, AnsiDisplay::startShape);
+    s.display.showCursor(12, 1, platform::startCursorShape);
     s.display.flush();
     EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[r\x1b[12H\x1b[?7h\x1b[?1l\x1b>\x1b[?25h");
 }
@@ -558,7 +558,7 @@ TEST(AnsiDisplayTest, theLastDrawingGoesOutWithTheRestore) {
     Screen s({80, 25});
     s.display.hideCursor();
     s.display.putRun(20, 1, "end", 7);
-    s.display.showCursor(21, 1, AnsiDisplay::startShape);
+    s.display.showCursor(21, 1, platform::startCursorShape);
     s.display.flushAtEnd();
     EXPECT_TRUE(s.link.fresh().empty());
     const std::string last = "\x1b[?25l" + runModes + "\x1b[20H\x1b[0;37;40mend\x1b[21H\x1b[?25h";
@@ -639,7 +639,7 @@ TEST(AnsiDisplayTest, shapesOfATerminalAskedFollowItsAnswer) {
                                     "\x1b[6n\x1b[c");
         std::string shapes;
         for (const platform::CursorShape shape :
-             {platform::underlineCursor, platform::lowerHalfCursor, AnsiDisplay::startShape}) {
+             {platform::underlineCursor, platform::lowerHalfCursor, platform::startCursorShape}) {
             display.showCursor(1, 1, shape);
             display.flush();
             shapes += link.fresh();

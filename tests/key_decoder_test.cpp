@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "key_press_print.h"
+#include "platform/pc_keyboard.h"
 #include "platform/pc_keys.h"
 #include "platform/vt/key_sequences.h"
 

@@ -47,7 +47,7 @@ struct RealTerminal {
         display->putRun(row, column, text, attribute);
     }
     void end() {
-        display->showCursor(state.cursorRow, state.cursorColumn, AnsiDisplay::startShape);
+        display->showCursor(state.cursorRow, state.cursorColumn, platform::startCursorShape);
         display->flush();
         terminal->restore();
     }

@@ -47,8 +47,8 @@
 namespace platform {
 namespace {
 
-// Whether a blank in attribute would look like code shown in shownAttribute: a blank on the same
-// background, blinking alike.
+// Whether the cell shown looks like a blank in attribute: a blank on the same background,
+// blinking alike.
 bool looksAlikeBlank(const CellGrid::Cell& shown, std::uint8_t attribute) {
     return shown.code == ' ' && pc::backgroundOf(shown.attribute) == pc::backgroundOf(attribute) &&
            pc::blinks(shown.attribute) == pc::blinks(attribute);
@@ -60,21 +60,17 @@ AnsiDisplay::AnsiDisplay(TerminalLink& link, TerminalTraits traits, CursorReport
     : link(link), traits(std::move(traits)), reporter(reporter) {}
 
 std::optional<DisplayState> AnsiDisplay::query() {
-    if (const auto size = link.size(); size && size->columns > 0 && size->rows > 0) {
-        real = *size;
-        columns = pc::fitColumns(real.columns);
-        rows = pc::fitRows(real.rows);
+    if (readRealSize()) {
+        cells.resize(pc::fitColumns(real.columns), pc::fitRows(real.rows));
     } else {
-        columns = 80;
-        rows = 25;
-        real = {columns, rows};
+        real = {80, 25};
+        cells.resize(80, 25);
     }
-    cells.resize(columns, rows);
 
     DisplayState state;
-    state.columns = columns;
-    state.rows = rows;
-    state.cursorShape = startShape;
+    state.columns = columns();
+    state.rows = rows();
+    state.cursorShape = startCursorShape;
     if (reporter && !gone) {
         reporter->prepareForReport();
         // The modes and the cursor style as found, asked before the run changes them, so that
@@ -84,8 +80,8 @@ std::optional<DisplayState> AnsiDisplay::query() {
         pending += vt::positionQuestions;
         flush();
         if (const auto at = reporter->awaitCursorReport(reportTimeout)) {
-            state.cursorRow = std::clamp(at->row, 1, rows);
-            state.cursorColumn = std::clamp(at->column, 1, columns);
+            state.cursorRow = std::clamp(at->row, 1, rows());
+            state.cursorColumn = std::clamp(at->column, 1, columns());
             sent.cursor = at;
         }
         found = vt::validModes(reporter->modesFound());
@@ -96,8 +92,8 @@ std::optional<DisplayState> AnsiDisplay::query() {
 }
 
 void AnsiDisplay::putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) {
-    assert(row >= 1 && row <= rows && column >= 1);
-    assert(column - 1 + static_cast<int>(bytes.size()) <= columns);
+    assert(row >= 1 && row <= rows() && column >= 1);
+    assert(column - 1 + static_cast<int>(bytes.size()) <= columns());
     throughEnd.reset();
     // Leading blanks where the terminal shows blanks of the same background need not be written:
     // a blank's foreground shows nowhere.
@@ -132,7 +128,6 @@ void AnsiDisplay::putRun(int row, int column, std::string_view bytes, std::uint8
 }
 
 void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
-    assert(1 <= top && top <= bottom && bottom <= rows);
     throughEnd.reset();
     cells.scrollUp(top, bottom, fillAttribute);
     beginDrawing();
@@ -157,7 +152,6 @@ void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
 }
 
 void AnsiDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
-    assert(1 <= top && top <= bottom && bottom <= rows);
     cells.blank(top, bottom, fillAttribute);
     beginDrawing();
     blankRows(top, std::min(bottom, visibleRows()), fillAttribute);
@@ -167,7 +161,7 @@ void AnsiDisplay::showCursor(int row, int column, CursorShape shape) {
     if (cursorHidden(shape)) return hideCursor();
     const std::optional<CellPosition> throughAt = throughEnd;
     // Past the last column (a full line) the cursor is shown on the last column.
-    CellPosition want{row, std::min(column, columns)};
+    CellPosition want{row, std::min(column, columns())};
     if (throughAt) want = *throughAt;
     beginDrawing();
     finalCursor = want;
@@ -196,7 +190,7 @@ void AnsiDisplay::showAt(CellPosition at) {
         // xterm): the shape is sent again after it.
         if (traits.capabilities.cursorNormal != "\x1b[?25h") sent.shape = Shape::unknown;
     }
-    if (shownShape == startShape) {
+    if (shownShape == startCursorShape) {
         setShape(Shape::terminalDefault);
     } else {
         setShape(looksLikeUnderline(shownShape) ? Shape::underline : Shape::block);
@@ -235,11 +229,8 @@ void AnsiDisplay::bell() {
 void AnsiDisplay::loadPalette() {}
 
 void AnsiDisplay::writeThrough(int row, int column, std::string_view bytes) {
-    checkResize();
-    if (resized) {
-        resized = false;
-        if (drawn) drawAll();
-    }
+    // A screen drawn again for a new size comes before the bytes, which start from its cells.
+    drawAgainIfResized();
     if (through) {
         // A series goes on where the last bytes left the cursor, wrapping as they did.
         wrapThrough();
@@ -289,7 +280,7 @@ void AnsiDisplay::followThrough(std::string_view bytes) {
                        real.columns, visibleRows());
     throughEnd = CellPosition{through->row, through->column};
     // The end of the run, even one by a signal, finds the cursor behind them.
-    finalCursor = CellPosition{through->row, std::min(through->column, columns)};
+    finalCursor = CellPosition{through->row, std::min(through->column, columns())};
     if (!gone) link.keepRestoreBytes(restoreBytes());
 }
 
@@ -328,11 +319,7 @@ void AnsiDisplay::finish() {
 }
 
 void AnsiDisplay::prepareSending() {
-    checkResize();
-    if (resized) {
-        resized = false;
-        if (drawn) drawAll();
-    }
+    drawAgainIfResized();
     if (sent.region && !sent.regionValid) setRegion(sent.regionTop, sent.regionBottom);
     // Drawing moved the terminal cursor; a visible one goes back where it belongs.
     if (!sent.cursorHidden && shownAt) {
@@ -359,7 +346,7 @@ void AnsiDisplay::redraw() {
     const bool hidden = sent.cursorHidden;
     sent = Sent{};
     link.takeResize();
-    if (const auto size = link.size(); size && size->columns > 0 && size->rows > 0) real = *size;
+    readRealSize();
     resized = false;
     if (hidden) hideCursor();
     drawAll();

@@ -51,13 +51,9 @@ public:
     // The bytes that put the terminal back as it was found (also kept through the link).
     std::string restoreBytes() const;
 
-    // The terminal cursor shape that query() reports: the terminal's own default, which the
-    // display cannot read. Showing the cursor with it gives the terminal its default back.
-    static constexpr CursorShape startShape = startCursorShape;
     static constexpr std::chrono::milliseconds reportTimeout{500};
 
 private:
-    using Cell = CellGrid::Cell;
     enum class Shape : std::uint8_t { terminalDefault, underline, block, unknown };
 
     // What the terminal has been sent (or will have been, once pending is flushed). After the
@@ -78,7 +74,9 @@ private:
 
     void beginDrawing();
     void sendModes();
+    bool readRealSize();
     void checkResize();
+    void drawAgainIfResized();
     void drawAll();
     void startThrough(CellPosition at);
     void wrapThrough();
@@ -99,6 +97,8 @@ private:
     void sendHide();
     int moveCost(int row, int column) const;
     CellPosition clipped(CellPosition at) const;
+    int columns() const { return cells.columns(); }
+    int rows() const { return cells.rows(); }
     int visibleColumns() const;
     int visibleRows() const;
 
@@ -108,9 +108,8 @@ private:
     std::string pending;
     bool gone = false;
 
-    // The model's size and the terminal's real one; cells outside the real one are clipped.
-    int columns = 80;
-    int rows = 25;
+    // The terminal's real size and the copy of the cells, of the model's size; cells outside the
+    // real size are clipped.
     CellSize real{80, 25};
     CellGrid cells{80, 25};
 
@@ -134,7 +133,7 @@ private:
 
     // Where the visible cursor belongs, in the model's cells; shown clipped to the terminal.
     std::optional<CellPosition> shownAt;
-    CursorShape shownShape = startShape;
+    CursorShape shownShape = startCursorShape;
     std::optional<CellPosition> finalCursor;   // where the cursor goes when the run ends
     std::optional<CellGrid::Through> through;  // while bytes written through go on
     // Where the bytes written through left the terminal cursor, while no text was drawn since:

@@ -19,13 +19,13 @@ void AnsiDisplay::drawAll() {
     for (int row = 1; row <= visibleRows(); ++row) {
         drawRowFromCells(row);
         // Whatever the terminal kept or brought back beside and below the cells goes.
-        if (real.columns > columns) {
+        if (real.columns > columns()) {
             drawing();
             pending += "\x1b[K";
         }
     }
-    if (real.rows > rows) {
-        moveTo(rows + 1, 1);
+    if (real.rows > rows()) {
+        moveTo(rows() + 1, 1);
         drawing();
         pending += "\x1b[J";
     }
@@ -59,14 +59,30 @@ void AnsiDisplay::sendModes() {
     sent.wrapsThrough = false;
 }
 
+// The terminal's size, where it tells one; false where it does not (real stays as it was).
+bool AnsiDisplay::readRealSize() {
+    const auto size = link.size();
+    if (!size || size->columns <= 0 || size->rows <= 0) return false;
+    real = *size;
+    return true;
+}
+
 void AnsiDisplay::checkResize() {
     if (!link.takeResize()) return;
-    if (const auto size = link.size(); size && size->columns > 0 && size->rows > 0) real = *size;
+    readRealSize();
     // A resize resets the scroll region and may have moved the cursor; the whole screen is drawn
     // again at the next flush, so that what the terminal cut off or moved comes back.
     sent.regionValid = false;
     sent.cursor.reset();
     resized = true;
+}
+
+// After a resize the whole screen is drawn again, where something of it was drawn.
+void AnsiDisplay::drawAgainIfResized() {
+    checkResize();
+    if (!resized) return;
+    resized = false;
+    if (drawn) drawAll();
 }
 
 void AnsiDisplay::setRegion(int top, int bottom) {
@@ -195,10 +211,10 @@ CellPosition AnsiDisplay::clipped(CellPosition at) const {
 }
 
 int AnsiDisplay::visibleColumns() const {
-    return std::min(columns, real.columns);
+    return std::min(columns(), real.columns);
 }
 int AnsiDisplay::visibleRows() const {
-    return std::min(rows, real.rows);
+    return std::min(rows(), real.rows);
 }
 
 }  // namespace platform

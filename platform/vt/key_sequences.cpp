@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string_view>
 
+#include "platform/pc_keyboard.h"
 #include "platform/pc_keys.h"
 
 namespace platform {

@@ -6,7 +6,6 @@
 #include <span>
 
 #include "platform/keyboard.h"
-#include "platform/pc_keyboard.h"
 
 namespace platform {
 

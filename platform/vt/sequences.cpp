@@ -7,6 +7,11 @@
 namespace platform::vt {
 namespace {
 
+void appendNumber(std::string& out, int n) {
+    char digits[12];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
 void appendRgb(std::string& out, int selector, int colour) {
     const std::uint32_t rgb = pc::standardPalette[static_cast<std::size_t>(colour)];
     appendNumber(out, selector);
@@ -33,11 +38,6 @@ void appendBackground(std::string& out, int colour, bool trueColour) {
 }
 
 }  // namespace
-
-void appendNumber(std::string& out, int n) {
-    char digits[12];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
 
 void appendCursorPosition(std::string& out, int row, int column) {
     out += "\x1b[";

@@ -11,8 +11,6 @@
 
 namespace platform::vt {
 
-// A number in decimal.
-void appendNumber(std::string& out, int n);
 // CSI r ; c H (CUP), a parameter of 1 left out at the end: CSI r H at column 1, CSI H at the top
 // left.
 void appendCursorPosition(std::string& out, int row, int column);

@@ -32,7 +32,8 @@ std::string defaultShapeBytes(const TerminalCapabilities& caps, const FoundModes
         return cursorStyle(*found.cursorStyle);
     }
     if (!caps.shapeReset.empty()) return caps.shapeReset;
-    return std::string(caps.shapes == CursorShapeControl::linuxVt ? linuxDefaultShape : "\x1b[0 q");
+    if (caps.shapes == CursorShapeControl::linuxVt) return std::string(linuxDefaultShape);
+    return cursorStyle(0);
 }
 
 std::string restoreBytes(const RunChanges& changes, const TerminalCapabilities& caps,
