@@ -183,10 +183,10 @@ TEST_F(TerminalOnPty, onlyThisTerminalIsTheConsole) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     testing_pty::PtyPair other;
-    EXPECT_TRUE(terminal->isThisTerminal(same));
-    EXPECT_FALSE(terminal->isThisTerminal(pipeEnds[0]));
-    EXPECT_FALSE(terminal->isThisTerminal(other.slave));
-    EXPECT_FALSE(terminal->isThisTerminal(pty.master));
+    EXPECT_TRUE(platform::isSameTerminal(terminal->fd(), same));
+    EXPECT_FALSE(platform::isSameTerminal(terminal->fd(), pipeEnds[0]));
+    EXPECT_FALSE(platform::isSameTerminal(terminal->fd(), other.slave));
+    EXPECT_FALSE(platform::isSameTerminal(terminal->fd(), pty.master));
 
     platform::PosixHost host(terminal->fd(), same, pipeEnds[1]);
     EXPECT_TRUE(host.inputIsConsole());

@@ -107,7 +107,7 @@ int overflowFromColumnOne() {
         run.statementOffset = 0x0104;
         run.raiseRuntimeError(runtime::ErrorCode::overflow);
     };
-    return platform::runProgram(seam);
+    return runtime::runProgram(platform::posixProgram(), seam);
 }
 
 TEST(PtyRunEnd, normalEnd) {
@@ -292,7 +292,7 @@ TEST(PtyRunEnd, startupFailureWritesItsMessageAtTheTerminalsCursor) {
         [] {
             runtime::StartupSeam seam;
             seam.hostVersion = runtime::HostVersion{2, 0};
-            return platform::runProgram(seam);
+            return runtime::runProgram(platform::posixProgram(), seam);
         },
         options);
     EXPECT_EQ(s->exitCode(), 1);
@@ -532,7 +532,7 @@ TEST(PtyRunEnd, vanishedTerminalEndsTheRunAtOnceAsAHangup) {
         SCOPED_TRACE("with the hangup signal ignored, from the end of the terminal's input");
         auto s = Session::fork([] {
             signal(SIGHUP, SIG_IGN);
-            return platform::runProgram();
+            return runtime::runProgram(platform::posixProgram());
         });
         ASSERT_TRUE(s->waitForText(degreesRow));
         s->hangUp();

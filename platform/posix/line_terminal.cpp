@@ -110,8 +110,7 @@ void LineTerminalHost::takeInput(std::size_t count) {
 
 void LineTerminalHost::showPendingLineAgain() {
     if (!inputIsTerminal || !outputIsTerminal || pendingLine.empty()) return;
-    const std::string line = pendingLine;
-    writeOutput("\r\n" + line);
+    writeOutput("\r\n" + pendingLine);
 }
 
 std::optional<std::string> LineTerminalHost::environment(const char* name) {

@@ -2,10 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "platform/null_display.h"
@@ -14,7 +12,6 @@
 #include "platform/posix/input_source.h"
 #include "platform/posix/line_terminal.h"
 #include "platform/posix/terminal.h"
-#include "platform/posix_process/gathered_output.h"
 #include "platform/posix_process/host.h"
 #include "platform/posix_process/signals.h"
 #include "platform/posix_process/write_all.h"
@@ -102,10 +99,6 @@ int runOnThisHost(const runtime::ProgramRun& run) {
 
 runtime::ProgramHost posixProgram() {
     return {hostUsage, writeAnswer, runOnThisHost, {catchProcessorFaults, releaseProcessorFaults}};
-}
-
-int runProgram(const runtime::StartupSeam& seam) {
-    return runtime::runProgram(posixProgram(), seam);
 }
 
 }  // namespace platform

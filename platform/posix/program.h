@@ -11,7 +11,4 @@ namespace platform {
 // When the terminal went away the run ends the process as if killed by SIGHUP.
 runtime::ProgramHost posixProgram();
 
-// The run alone (runtime::runProgram) on this host; returns the exit status.
-int runProgram(const runtime::StartupSeam& seam = {});
-
 }  // namespace platform

@@ -112,13 +112,13 @@ std::unique_ptr<PosixTerminal> PosixTerminal::openControlling(int inputFd, int o
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     if (tcgetpgrp(fd) != getpgrp()) {
-        const bool keys = isTerminal(fd, inputFd);
+        const bool keys = isSameTerminal(fd, inputFd);
         // Nothing of the terminal is read or changed before the run is in the foreground: the
         // modes found are those that the shell gives the job there.
-        if (keys || isTerminal(fd, outputFd)) {
+        if (keys || isSameTerminal(fd, outputFd)) {
             *cannotStop = waitForForeground(fd, keys ? SIGTTIN : SIGTTOU);
         }
-        if ((!keys && !isTerminal(fd, outputFd)) || *cannotStop) {
+        if ((!keys && !isSameTerminal(fd, outputFd)) || *cannotStop) {
             ::close(fd);
             return nullptr;
         }
@@ -175,10 +175,6 @@ void PosixTerminal::drainWake() {
 
 bool PosixTerminal::resizePending() const {
     return resized.load() != 0;
-}
-
-bool PosixTerminal::isTerminal(int terminalFd, int fd) {
-    return isSameTerminal(terminalFd, fd);
 }
 
 bool PosixTerminal::enterRawMode() {

@@ -29,11 +29,6 @@ public:
 
     int fd() const { return descriptor; }
 
-    // Whether fd is this terminal: false for files, pipes and other terminals.
-    bool isThisTerminal(int fd) const { return isTerminal(descriptor, fd); }
-    // Whether fd is the terminal open as terminalFd.
-    static bool isTerminal(int terminalFd, int fd);
-
     // The run's input mode: no echo, no line editing, no signals from keys (Ctrl-C, Ctrl-Z and
     // Ctrl-\ arrive as characters), no flow control, Enter as 13, one byte at a time. Idempotent;
     // false when the terminal refuses.

@@ -79,6 +79,17 @@ WindowsConsole::~WindowsConsole() {
     CloseHandle(outputHandle);
 }
 
+void writeWhole(HANDLE handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        constexpr std::size_t largestWrite = 1 << 20;
+        DWORD written = 0;
+        const auto size =
+            static_cast<DWORD>(bytes.size() < largestWrite ? bytes.size() : largestWrite);
+        if (!WriteFile(handle, bytes.data(), size, &written, nullptr) || written == 0) return;
+        bytes.remove_prefix(written);
+    }
+}
+
 bool WindowsConsole::isConsole(HANDLE handle) {
     DWORD mode;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);

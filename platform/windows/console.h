@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 
 namespace platform {
 
@@ -45,6 +46,10 @@ private:
     HANDLE inputHandle;
     HANDLE outputHandle;
 };
+
+// Writes all the bytes to handle (a console, a file or a pipe) in writes of at most 1 MiB; stops
+// at the first write that fails or writes nothing.
+void writeWhole(HANDLE handle, std::string_view bytes);
 
 // The restore of the open console, for the control and fault handlers, from its static record.
 // Idempotent; does nothing without an open console.

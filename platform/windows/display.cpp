@@ -189,12 +189,7 @@ void WindowsDisplay::writeThrough(int row, int column, std::string_view bytes) {
     // The bytes come in the colours of the last text.
     SetConsoleTextAttribute(output, consoleAttribute(lastAttribute));
     throughSeries = true;
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-        if (!WriteConsoleA(output, bytes.data(), size, &written, nullptr) || written == 0) break;
-        bytes.remove_prefix(written);
-    }
+    writeWhole(output, bytes);
     // A line feed at the bottom may have scrolled the buffer or moved the window.
     windowMoved = true;
     CONSOLE_SCREEN_BUFFER_INFO info{};

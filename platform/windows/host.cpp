@@ -14,19 +14,9 @@ bool WindowsHost::outputIsConsole() {
     return WindowsConsole::isConsole(output);
 }
 
+// A failed write to standard output is not an error: it is left unreported on purpose.
 void WindowsHost::writeOutput(std::string_view bytes) {
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        constexpr std::size_t largestWrite = 1 << 20;
-        DWORD written = 0;
-        const auto size = static_cast<DWORD>(left < largestWrite ? left : largestWrite);
-        if (!WriteFile(output, data, size, &written, nullptr) || written == 0) {
-            return;  // ignored on purpose: a failed write to standard output is not an error
-        }
-        data += written;
-        left -= written;
-    }
+    writeWhole(output, bytes);
 }
 
 std::ptrdiff_t WindowsHost::readInput(char* bytes, std::size_t capacity) {
