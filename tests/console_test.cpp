@@ -48,7 +48,7 @@ TEST(Console, dialogueOperations) {
 
 // Every expected screen of tests/data/screens is the one the dialogue leaves on the in-memory
 // display, cell by cell, with the cursor below the closing prompt: the display showed something
-// else before, and nothing is written straight.
+// else before, and nothing goes to standard output.
 TEST(Console, everyExpectedScreenIsTheOneTheDialogueLeaves) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(expected_screen::folder)) {
@@ -57,9 +57,9 @@ TEST(Console, everyExpectedScreenIsTheOneTheDialogueLeaves) {
     ASSERT_FALSE(files.empty());
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
-        const expected_screen::Screen expected = expected_screen::load(path.stem().string());
         std::ifstream in(path, std::ios::binary);
         const std::string file((std::istreambuf_iterator<char>(in)), {});
+        const expected_screen::Screen expected = expected_screen::parse(file, path.stem().string());
         EXPECT_EQ(expected_screen::format(dialogue_screen::run(expected)), file);
     }
 }

@@ -40,7 +40,7 @@ inline expected_screen::Screen run(const expected_screen::Screen& typed) {
         }
     }
     if (keyboard.remaining() != 0 || !host.output.empty()) {
-        throw std::runtime_error("keys left over, or bytes written straight");
+        throw std::runtime_error("keys left over, or bytes on standard output");
     }
     console.restoreConsole();
     expected_screen::Screen shown = expected_screen::Screen::blank(typed.columns, typed.rows);

@@ -69,9 +69,9 @@ struct Screen {
         return text.substr(0, text.rfind(' '));
     }
     // The typed lines, each followed by enter: the keys of the whole run.
-    std::string keys(std::string_view enter = "\r") const {
+    std::string keys() const {
         std::string out;
-        for (const std::string& line : typed) out.append(line).append(enter);
+        for (const std::string& line : typed) out.append(line).append(1, '\r');
         return out;
     }
 };

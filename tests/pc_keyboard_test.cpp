@@ -72,10 +72,10 @@ TEST(PcKeyboard, specialKeysWithTheirModifiers) {
 }
 
 TEST(PcKeyboard, onlyTheKeypadTypesNumLocksDigitsAndTheTypingBlockHasNoSpecialKeys) {
-    EXPECT_TRUE(pc::specialKey(scan::end, false, 0)->numLock);
-    EXPECT_TRUE(pc::specialKey(scan::keypad5, false, 0)->numLock);
-    EXPECT_FALSE(pc::specialKey(scan::end, true, 0)->numLock);
-    EXPECT_FALSE(pc::specialKey(scan::keypadMinus, false, 0)->numLock);
+    EXPECT_TRUE(pc::specialKey(scan::end, false, 0).value().numLock);
+    EXPECT_TRUE(pc::specialKey(scan::keypad5, false, 0).value().numLock);
+    EXPECT_FALSE(pc::specialKey(scan::end, true, 0).value().numLock);
+    EXPECT_FALSE(pc::specialKey(scan::keypadMinus, false, 0).value().numLock);
     EXPECT_FALSE(pc::specialKey(scan::q, false, alt));
     EXPECT_FALSE(pc::specialKey(scan::slash, false, 0));  // the / of the typing block
     EXPECT_FALSE(pc::specialKey(scan::esc, true, 0));

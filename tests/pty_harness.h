@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "expected_screen.h"
+#include "platform/pc_display.h"
 
 namespace pty_harness {
 
@@ -364,11 +365,11 @@ private:
     bool dcsEsc = false;
 };
 
-// A PC colour of the terminal's 16: ANSI's order has red and blue swapped; -1 for any other.
+// A PC colour of the terminal's 16; -1 for any other.
 inline int pcColourOf(int terminalColour) {
-    constexpr int swapped[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     if (terminalColour < 0 || terminalColour > 15) return -1;
-    return swapped[terminalColour & 7] | (terminalColour & 8);
+    return platform::pc::ansiOrder[static_cast<std::size_t>(terminalColour & 7)] |
+           (terminalColour & 8);
 }
 
 // What the terminal shows, to compare with an expected screen: every cell's colours as a PC
@@ -382,7 +383,8 @@ inline expected_screen::Shown shownOn(const Session& s, int rows, bool withCurso
         const int foreground = pcColourOf(cell.foreground);
         const int background = pcColourOf(cell.background);
         if (foreground < 0 || background < 0 || background > 7) return -1;
-        return foreground | background << 4 | (cell.blink ? 0x80 : 0);
+        return static_cast<int>(
+            platform::pc::attributeOf(foreground + (cell.blink ? 16 : 0), background));
     };
     shown.blanksShowBackgroundOnly = true;
     if (withCursor) shown.cursor = s.cursor();

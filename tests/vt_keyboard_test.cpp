@@ -103,7 +103,7 @@ TEST_F(KeyboardOnScript, aLoneEscWaitsOnlyTheEscDelayAndIsTheEscKeyWhenNothingFo
     EXPECT_EQ(keyboard.readKey(), typed(pc::escCharacter));
     ASSERT_EQ(source.waits.size(), 2u);
     EXPECT_LT(source.waits[0], 0ms);  // nothing held: as long as it takes
-    EXPECT_GT(source.waits[1], 0ms);
+    EXPECT_GT(source.waits[1], std::chrono::minutes{59});  // the hour, less the time since the Esc
     EXPECT_LE(source.waits[1], std::chrono::milliseconds{std::chrono::hours{1}});
     EXPECT_EQ(keyboard.readKey(), typed('x'));  // an interrupted wait just goes on
 }
