@@ -48,8 +48,8 @@ test: deps format-check build
 deps:
 	bash scripts/install-test-deps.sh
 
-# The golden transcripts (tests/golden) and the expected screens (tests/data/screens) written
-# again from the program, to be read as a diff: a change of what the program shows is then one
+# The golden transcripts (tests/golden), the expected screens (tests/data/screens), the README's
+# picture and the icon written again from the program, to be read as a diff: a change of what the program shows is then one
 # change of the product and one `make golden`.
 golden: build
 	bash scripts/update-golden.sh

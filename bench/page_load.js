@@ -10,6 +10,7 @@ const os = require("os");
 const path = require("path");
 const zlib = require("zlib");
 const puppeteer = require(path.join(__dirname, "../platform/web/node_modules/puppeteer-core"));
+const { chromium } = require(path.join(__dirname, "../tests/web/browsers.js"));
 const { serve } = require(path.join(__dirname, "../tests/web/static_server.js"));
 
 const site = process.argv[2] || path.join(__dirname, "../build-web/site");
@@ -29,11 +30,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
   const server = await serve(work, 0, "/");
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "geotime1-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
+  const browser = await puppeteer.launch(chromium(profile));
   const times = { page: [], yardstick: [] };
   try {
     for (let i = 0; i < loads; ++i) {

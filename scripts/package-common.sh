@@ -1,5 +1,5 @@
-# Sourced by the package scripts: the packages' one date, and zips that two builds of the same
-# sources make byte for byte alike.
+# Sourced by the package scripts, from the top of the tree: the packages' version and their one
+# date, and zips that two builds of the same sources make byte for byte alike.
 #
 # SOURCE_DATE_EPOCH, where the caller has not set it, is the time of the last commit (outside a
 # git checkout, the date of the changelog's last entry); it dates every entry of every package.
@@ -8,6 +8,9 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
         date -d "$(sed -n 's/^ -- .*>  //p' packaging/changelog | head -n 1)" +%s)
 fi
 export SOURCE_DATE_EPOCH
+
+# The version of the project, as CMakeLists.txt names it.
+version=$(sed -n 's/^project(geotime1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 # package_zip ZIP FOLDER: FOLDER (relative to the current folder) and its files into ZIP, in the
 # byte order of the names, every file at SOURCE_DATE_EPOCH with fixed permissions. zip -X leaves

@@ -10,5 +10,4 @@ umask 022
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 (cd build && cpack -G DEB > "$log" 2>&1) || { cat "$log" >&2; exit 1; }
-version=$(sed -n 's/^project(geotime1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 echo "build/geotime1_${version}_$(dpkg --print-architecture).deb"

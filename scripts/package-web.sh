@@ -9,7 +9,6 @@ source scripts/package-common.sh
 for f in build-web/site/index.html build-web/site-file/geotime1.js; do
     [ -f "$f" ] || { echo "build the site first: make web" >&2; exit 1; }
 done
-version=$(sed -n 's/^project(geotime1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=geotime1-$version-web
 zip=${1:-build/$name.zip}
 mkdir -p "$(dirname "$zip")"

@@ -7,7 +7,6 @@ cd "$(dirname "$0")/.."
 source scripts/package-common.sh
 [ -f build-windows/Makefile ] || cmake --preset windows ${CMAKE_FLAGS:-} > /dev/null
 cmake --build build-windows -j "${JOBS:-$(nproc)}" --target geotime1 > /dev/null
-version=$(sed -n 's/^project(geotime1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=geotime1-$version-win64
 mkdir -p build
 zip=$PWD/build/$name.zip

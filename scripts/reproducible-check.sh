@@ -11,7 +11,6 @@ source scripts/package-common.sh
 jobs=${JOBS:-$(nproc)}
 [ -x build/geotime1 ] && [ -f build-web/site/index.html ] ||
     { echo "build the program and the site first: make build web" >&2; exit 1; }
-version=$(sed -n 's/^project(geotime1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 packages=("geotime1_${version}_$(dpkg --print-architecture).deb" "geotime1-$version-win64.zip"
           "geotime1-$version-web.zip")
 

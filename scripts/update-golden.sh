@@ -5,7 +5,8 @@
 #    and NAME.status (the inputs and the .env files are the tests' own and stay);
 #  - each screen of tests/data/screens, its typed lines run through the dialogue on the in-memory
 #    display, gives its rows, attributes and cursor (its comments, size and lines stay);
-#  - doc/screen.svg, the README's picture, is drawn again as `make screenshot` draws it.
+#  - doc/screen.svg, the README's picture, and doc/icon.svg, the icon drawn from the same screen,
+#    are drawn again as `make screenshot` draws them.
 # Needs the release build (make build; `make golden` does both). A run on an unchanged program
 # changes nothing. Fails when a transcript writes to standard error, which the test refuses.
 set -euo pipefail
@@ -38,10 +39,12 @@ for input in tests/golden/*.in; do
         echo "$status" > "tests/golden/$name.status"
 done
 "$writer" tests/data/screens > /dev/null || failures=$((failures + 1))
-# The README's picture, drawn from the pseudo-terminal run (the tool is built where libvterm is).
+# The README's picture and the icon, drawn from the pseudo-terminal run (the tool is built where
+# libvterm is).
 if [ -x "$build/tools/screen_svg" ]; then
     "$build/tools/screen_svg" "$program" doc/screen.svg || failures=$((failures + 1))
+    "$build/tools/screen_svg" --icon "$program" doc/icon.svg || failures=$((failures + 1))
 fi
 
-git status --short -- tests/golden tests/data/screens doc/screen.svg
+git status --short -- tests/golden tests/data/screens doc/screen.svg doc/icon.svg
 exit $((failures > 0))

@@ -6,18 +6,14 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const puppeteer = require(path.join(__dirname, "../../platform/web/node_modules/puppeteer-core"));
+const { chromium } = require("./browsers.js");
 const { serve } = require("./static_server.js");
 
 (async () => {
   const [site, output] = process.argv.slice(2);
   const server = await serve(site, 0, "/");
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "geotime1-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args,
-                                           defaultViewport: { width: 960, height: 760 } });
+  const browser = await puppeteer.launch({ ...chromium(profile), defaultViewport: { width: 960, height: 760 } });
   try {
     const page = await browser.newPage();
     await page.goto(`http://127.0.0.1:${server.address().port}/`);

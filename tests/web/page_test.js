@@ -16,6 +16,7 @@ const os = require("os");
 const path = require("path");
 const modules = path.join(__dirname, "../../platform/web/node_modules");
 const puppeteer = require(path.join(modules, "puppeteer-core"));
+const browsers = require("./browsers.js");
 const { serve } = require("./static_server.js");
 const { readScreen } = require("./expected_screen.js");
 
@@ -99,21 +100,28 @@ async function act(page, action, seen) {
     return;
   }
   if (verb === "key") return page.keyboard.type(argument);
-  // A paste made by the page: Chromium's events carry the text (not Firefox's).
-  if (verb === "paste") {
-    return page.evaluate((text) => {
-      const data = new DataTransfer();
-      data.setData("text/plain", text);
-      document.querySelector("#screen .xterm-helper-textarea")
-        .dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
-    }, argument);
-  }
+  if (verb === "paste") return pasteEvent(page, argument);
   if (verb === "click") return page.click(button(argument));
-  const keys = argument.split("+");
+  return press(page, argument);
+}
+
+// A key with its modifiers joined by +: "Control+Shift+C".
+async function press(page, chord) {
+  const keys = chord.split("+");
   const key = keys.pop();
   for (const modifier of keys) await page.keyboard.down(modifier);
   await page.keyboard.press(key);
   for (const modifier of keys.reverse()) await page.keyboard.up(modifier);
+}
+
+// A paste made by the page: Chromium's events carry the text (not Firefox's).
+function pasteEvent(page, text) {
+  return page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", text);
+    document.querySelector("#screen .xterm-helper-textarea")
+      .dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
 }
 
 async function settle(page) {
@@ -430,15 +438,8 @@ async function checkPhone(browser, base) {
 // Ctrl-Shift-C and Ctrl-Insert copy it; Ctrl-V pastes the clipboard's text as typed keys, a line
 // end of any kind as Enter; Ctrl-C with no selection is the break. Firefox gives a paste event made
 // by the page no data, so there the answers are typed and only the clipboard's round trip pastes.
-async function press(page, chord) {
-  const keys = chord.split("+");
-  const key = keys.pop();
-  for (const modifier of keys) await page.keyboard.down(modifier);
-  await page.keyboard.press(key);
-  for (const modifier of keys.reverse()) await page.keyboard.up(modifier);
-}
 
-async function checkClipboard(browser, base, pasteEvent) {
+async function checkClipboard(browser, base, pasteMade) {
   const faults = [];
   const { page } = await openPage(browser, base, base, { width: 1280, height: 800 });
   const typed = async () => Buffer.from(await page.evaluate(() => window.geotime1.takeTyped())).toString("latin1");
@@ -447,13 +448,8 @@ async function checkClipboard(browser, base, pasteEvent) {
     window.copied = [];
     window.addEventListener("copy", (event) => window.copied.push(event.clipboardData.getData("text/plain")));
   });
-  if (pasteEvent) {
-    await page.evaluate(() => {
-      const data = new DataTransfer();
-      data.setData("text/plain", "359\r\n59\n59\r");
-      document.querySelector("#screen .xterm-helper-textarea")
-        .dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
-    });
+  if (pasteMade) {
+    await pasteEvent(page, "359\r\n59\n59\r");
   } else {
     await page.keyboard.type("359\r59\r59\r");
   }
@@ -532,9 +528,9 @@ async function policyFaults(page) {
 async function watchPolicy(page) {
   await page.evaluateOnNewDocument(() => {
     window.violations = [];
-    document.addEventListener("securitypolicyviolation", (e) => {
-      if (!e.sample.includes("inlineRan")) window.violations.push(`${e.violatedDirective} ${e.blockedURI}`);
-    });
+    // The inline script of policyFaults comes after the faults are read.
+    document.addEventListener("securitypolicyviolation",
+                              (e) => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
   });
 }
 
@@ -636,15 +632,8 @@ async function checkOffline(browser) {
 }
 
 const engines = [
-  { name: "chromium", launch: (profile) => {
-    const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                  `--user-data-dir=${profile}`];
-    if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");  // root: no sandbox
-    return { executablePath: "/usr/bin/chromium", headless: true, args };
-  } },
-  { name: "firefox", launch: (profile) => ({ browser: "firefox", executablePath: "/usr/bin/firefox-esr",
-                                             headless: true, userDataDir: profile }) },
+  { name: "chromium", launch: browsers.chromium },
+  { name: "firefox", launch: browsers.firefox },
 ];
 
 (async () => {
