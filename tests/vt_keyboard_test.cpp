@@ -102,7 +102,7 @@ TEST_F(KeyboardOnScript, aLoneEscWaitsOnlyTheEscDelayAndIsTheEscKeyWhenNothingFo
     source.bytes("\x1b").silence().interruption().bytes("x");
     EXPECT_EQ(keyboard.readKey(), typed(pc::escCharacter));
     ASSERT_EQ(source.waits.size(), 2u);
-    EXPECT_LT(source.waits[0], 0ms);  // nothing held: as long as it takes
+    EXPECT_LT(source.waits[0], 0ms);                       // nothing held: as long as it takes
     EXPECT_GT(source.waits[1], std::chrono::minutes{59});  // the hour, less the time since the Esc
     EXPECT_LE(source.waits[1], std::chrono::milliseconds{std::chrono::hours{1}});
     EXPECT_EQ(keyboard.readKey(), typed('x'));  // an interrupted wait just goes on
