@@ -31,6 +31,7 @@ build:
 
 test: deps format-check build
 	bash scripts/check-includes.sh
+	bash scripts/check-includes-test.sh
 	bash scripts/run-configure-check.sh
 	ctest --preset release -j $(JOBS)
 	groff -man -Tutf8 -ww -z doc/geotime1.1

@@ -14,11 +14,13 @@ class Host;
 namespace console {
 class Console;
 }
+namespace extended {
+class ExtendedUnit;
+}
 
 namespace runtime {
 
 class RunState;
-class ExtendedUnit;
 
 // The host's version, on a host that reports one.
 struct HostVersion {
@@ -27,7 +29,7 @@ struct HostVersion {
 };
 
 // The module that the start-up enters last.
-using Module = std::function<void(console::Console&, RunState&, ExtendedUnit&)>;
+using Module = std::function<void(console::Console&, RunState&, extended::ExtendedUnit&)>;
 
 // Through this seam a test makes the start-up steps fail that cannot fail on this host, and
 // enters a module of its own. Empty in the program.

@@ -12,7 +12,7 @@
 #include "fakes/capture_host.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
-#include "runtime/support/extended.h"
+#include "runtime/extended/extended.h"
 #include "runtime/support/run_state.h"
 
 namespace dialogue_screen {
@@ -31,7 +31,7 @@ inline expected_screen::Screen run(const expected_screen::Screen& typed) {
         display.fill(row, std::string(static_cast<std::size_t>(typed.columns), '#'), 0x1F);
     }
     keyboard.type(typed.keys());
-    runtime::ExtendedUnit arithmetic(runtime::chooseExtended(false));
+    extended::ExtendedUnit arithmetic(extended::chooseExtended(false));
     try {
         dialogue::runConversionDialogue(console, state, arithmetic);
     } catch (const runtime::ProgramEnd& end) {

@@ -71,7 +71,7 @@ runtime::ProgramHost parts(TestHost& host, bool catches = true) {
 runtime::StartupSeam ending(bool throws) {
     runtime::StartupSeam seam;
     seam.module = [throws](console::Console& console, runtime::RunState& run,
-                           runtime::ExtendedUnit&) {
+                           extended::ExtendedUnit&) {
         console.printString("module", true);
         if (throws) throw std::logic_error("a fault of the program");
         run.endProgram();

@@ -5,7 +5,7 @@
 
 namespace console {
 
-using runtime::Uint128;
+using extended::Uint128;
 
 namespace {
 
