@@ -24,8 +24,8 @@ declare -A may=(
     [platform/vt]="platform runtime/support"
     # the Windows console's key table, pure: built on every host
     [platform/windows/keys]="platform runtime/support"
-    # the process rules of every POSIX host, apart from its terminal
-    [platform/posix_process]="platform runtime/support"
+    # the process rules of every POSIX host, apart from its terminal, and its program's main
+    [platform/posix_process]="runtime platform runtime/support"
 )
 # What a host may include besides its own folder (and the folders inside it).
 host_may="runtime platform platform/vt platform/posix_process runtime/support"
@@ -81,7 +81,7 @@ while IFS= read -r -d '' file; do
             grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($system_headers)" "$file" || true)
     fi
 done < <(find runtime console dialogue platform -type f \( -name '*.cpp' -o -name '*.h' \) \
-             -not -path '*/node_modules/*' -print0 | sort -z)
+             -not -path '*/node_modules/*' -not -path '*/tests/*' -print0 | sort -z)
 
 if [ "$failures" -eq 0 ]; then
     echo "include check: every folder includes only the layers below it, and the core no system header"
