@@ -52,8 +52,6 @@ CommandLineAnswer refused(std::string_view argument) {
     return answer;
 }
 
-}  // namespace
-
 // The width of the exit statuses' paragraph, filled word by word.
 constexpr std::size_t paragraphColumns = 74;
 
@@ -79,6 +77,8 @@ void fill(std::string& text, std::string_view words) {
     }
     if (column > 0) text += '\n';
 }
+
+}  // namespace
 
 CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
                                     const HostUsage& host) {
