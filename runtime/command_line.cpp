@@ -10,7 +10,7 @@
 namespace runtime {
 namespace {
 
-// The usage up to what the host says of itself.
+// The usage up to the paragraph of the exit statuses.
 constexpr std::string_view usage =
     "Usage: geotime1 [-h | --help | -V | --version]\n"
     "Converts a longitude in degrees, minutes and seconds of arc into hours, minutes\n"
@@ -52,13 +52,39 @@ CommandLineAnswer refused(std::string_view argument) {
     return answer;
 }
 
+// The width of the exit statuses' paragraph, filled word by word.
+constexpr std::size_t paragraphColumns = 74;
+
+// Appends words (separated by single blanks) to text as lines of at most paragraphColumns,
+// breaking only at blanks, each line ending in LF; a word longer than a line has one of its own.
+void fill(std::string& text, std::string_view words) {
+    std::size_t column = 0;
+    while (!words.empty()) {
+        const std::size_t blank = words.find(' ');
+        const std::string_view word = words.substr(0, blank);
+        words = blank == std::string_view::npos ? std::string_view{} : words.substr(blank + 1);
+        if (word.empty()) continue;
+        if (column > 0 && column + 1 + word.size() > paragraphColumns) {
+            text += '\n';
+            column = 0;
+        }
+        if (column > 0) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+    }
+    if (column > 0) text += '\n';
+}
+
 }  // namespace
 
 CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
-                                    std::string_view hostUsage) {
+                                    const HostUsage& host) {
     if (arguments.empty()) return runs();
     const std::string_view first = arguments.front();
-    if (first == "-h" || first == "--help") return answered(usageText(hostUsage));
+    if (first == "-h" || first == "--help") return answered(usageText(host));
     if (first == "-V" || first == "--version") return answered("geotime1 " GEOTIME_VERSION "\n");
     // "--" ends the options as in every command: alone it asks for nothing.
     if (first == "--") {
@@ -68,15 +94,25 @@ CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
     return refused(first);
 }
 
-CommandLineAnswer answerCommandLine(int argc, const char* const* argv, std::string_view hostUsage) {
+CommandLineAnswer answerCommandLine(int argc, const char* const* argv, const HostUsage& host) {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return answerCommandLine(arguments, hostUsage);
+    return answerCommandLine(arguments, host);
 }
 
-std::string usageText(std::string_view hostUsage) {
+std::string usageText(const HostUsage& host) {
+    std::string statuses =
+        "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown option, ";
+    if (!host.statuses.empty()) {
+        statuses += host.statuses;
+        statuses += ", ";
+    }
+    statuses += "130 break (";
+    statuses += host.breakKeys;
+    statuses += "), 255 fatal error. ";
+    statuses += host.ends;
     std::string text(usage);
-    text += hostUsage;
+    fill(text, statuses);
     return text;
 }
 

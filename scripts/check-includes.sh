@@ -34,8 +34,8 @@ declare -A may=(
     [platform/vt]="platform runtime/support runtime/extended"
     # the Windows console's key table, pure: built on every host
     [platform/windows/keys]="platform runtime/support runtime/extended"
-    # the process rules of every POSIX host, apart from its terminal
-    [platform/posix_process]="platform runtime/support runtime/extended"
+    # the process rules of every POSIX host, apart from its terminal, and its program's main
+    [platform/posix_process]="runtime platform runtime/support runtime/extended"
 )
 # What each host may include besides its own folder (and the folders inside it). Only a POSIX
 # process includes platform/posix_process; a host not named here gets the shared list.

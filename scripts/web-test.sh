@@ -32,7 +32,7 @@ grep -v '^ok' "$work/transcripts" || true
 echo "pipe transcripts: $(grep -c '^ok' "$work/transcripts") passed, $(grep -c '^FAIL' "$work/transcripts") failed"
 bash tests/web/pipe_cross_check.sh "$native" "$pipe" . || failed=1
 # The command line under node, its usage speaking of node's streams.
-bash tests/scripts/command_line_test.sh "$work/geotime1-pipe" . node > "$work/command_line" || failed=1
+bash tests/scripts/command_line_test.sh "$work/geotime1-pipe" . web > "$work/command_line" || failed=1
 grep -v '^ok' "$work/command_line" || echo "pipe command line: $(grep -c '^ok' "$work/command_line") passed"
 bash scripts/package-web.sh "$work/web.zip" > /dev/null &&
     (cd "$work" && cmake -E tar xf web.zip) || failed=1

@@ -11,8 +11,8 @@ namespace {
 using runtime::answerCommandLine;
 using runtime::CommandLineAnswer;
 
-// A host's own paragraph of the usage.
-constexpr std::string_view hostUsage = "Exit status: 0 normal end, here.\n";
+// What a host's usage says of it.
+constexpr runtime::HostUsage hostUsage = {"129 closed", "Ctrl-C", "Here it ends."};
 
 CommandLineAnswer answerTo(std::vector<std::string_view> arguments) {
     return answerCommandLine(arguments, hostUsage);
@@ -73,10 +73,33 @@ TEST(CommandLine, mainsArgumentsSkipTheProgramsName) {
     EXPECT_EQ(answerCommandLine(2, argv, hostUsage).standardError, refusal("-x"));
 }
 
-// The host's paragraph closes the usage; each build's own is checked where that build runs.
+// The paragraph of the exit statuses closes the usage, the host's pieces filled in; each build's
+// own is checked where that build runs.
+TEST(CommandLine, theExitStatusesTakeTheHostsPiecesFilledInto74Columns) {
+    struct Case {
+        const char* name;
+        runtime::HostUsage host;
+        const char* paragraph;
+    };
+    const Case cases[] = {
+        {"statuses of its own", hostUsage,
+         "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown\n"
+         "option, 129 closed, 130 break (Ctrl-C), 255 fatal error. Here it ends.\n"},
+        {"none of its own, a longer end",
+         {"", "Ctrl-C or Ctrl-Break",
+          "A signal from another process that ends the program puts the terminal back first."},
+         "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown\n"
+         "option, 130 break (Ctrl-C or Ctrl-Break), 255 fatal error. A signal from\n"
+         "another process that ends the program puts the terminal back first.\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string usage = runtime::usageText(c.host);
+        EXPECT_TRUE(usage.ends_with(std::string("\n\n") + c.paragraph)) << c.name << ":\n" << usage;
+    }
+}
+
 TEST(CommandLine, usageFitsIn79ColumnsAndNamesTheLineEndsAndTheOptions) {
     const std::string usage = runtime::usageText(hostUsage);
-    ASSERT_TRUE(usage.ends_with(std::string("\n\n") + std::string(hostUsage)));
     ASSERT_EQ(usage.back(), '\n');
     std::istringstream lines(usage);
     std::string line;
