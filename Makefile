@@ -49,8 +49,9 @@ deps:
 	bash scripts/install-test-deps.sh
 
 # The golden transcripts (tests/golden), the expected screens (tests/data/screens), the README's
-# picture and the icon written again from the program, to be read as a diff: a change of what the program shows is then one
-# change of the product and one `make golden`.
+# picture, the icon and the documents' examples written again from the program, to be read as a
+# diff: a change of what the program shows is then one change of the product and one
+# `make golden`.
 golden: build
 	bash scripts/update-golden.sh
 
@@ -142,6 +143,7 @@ serve: web
 web-test: build web
 	bash scripts/web-test.sh
 
-# The README's picture of the page.
+# The README's picture of the page, with the text of its rows beside it (doc/web.txt), which the
+# docs test compares with the expected screen.
 web-screenshot: web
 	node tests/web/page_picture.js build-web/site doc/web.png

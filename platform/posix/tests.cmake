@@ -13,8 +13,8 @@ add_project_test(pty_screen_svg_test)
 add_project_test(tmux_terminal_test)
 add_project_test(tmux_screen_test)
 
-# Shell-level checks (pipes, golden transcripts) live in tests/scripts.
-foreach(name pipe_transcripts_test run_end_test command_line_test)
+# Shell-level checks (pipes, golden transcripts, the documents' examples) live in tests/scripts.
+foreach(name pipe_transcripts_test run_end_test command_line_test docs_test)
     add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/${name}.sh
                                   $<TARGET_FILE:geotime1> ${PROJECT_SOURCE_DIR})
     set_tests_properties(${name} PROPERTIES LABELS quick)
