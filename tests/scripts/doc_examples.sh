@@ -61,7 +61,9 @@ doc_example_lines() {
         word=${BASH_REMATCH[4]}
         name=$(doc_golden_for "$answers") || return 2
         if [ -n "$word" ]; then
-            doc_transcript_text "$name" | grep -e "$word"
+            doc_transcript_text "$name" | grep -e "$word" && return 0
+            echo "doc_examples: no line of tests/golden/$name.out has '$word'" >&2
+            return 2
         else
             doc_transcript_text "$name"
         fi

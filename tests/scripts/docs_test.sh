@@ -50,9 +50,9 @@ plain() {
 while IFS=$'\t' read -r doc text; do
     [[ -z $doc || $doc == "#"* ]] && continue
     plain "$doc" | grep -qF -e "$text"
-    check "$doc quotes '$text'" yes "$([ $? -eq 0 ] && echo yes || echo no)"
+    check "$doc quotes '$text' (else edit the table)" yes "$([ $? -eq 0 ] && echo yes || echo no)"
     grep -qF -e "$text" "$work/shown"
-    check "the program shows '$text'" yes "$([ $? -eq 0 ] && echo yes || echo no)"
+    check "$doc: the program shows '$text'" yes "$([ $? -eq 0 ] && echo yes || echo no)"
 done << 'EOF'
 # document	the program's text as the document quotes it
 README.md	Gradi .....
