@@ -46,9 +46,15 @@ public:
     // host. The first of a series starts at the screen cursor; the screen cursor follows only
     // their line ends (CR LF), the display all of them.
     void writeThrough(std::string_view bytes);
-    // After "*Break*" went to a redirected output while the terminal shows the screen: the
-    // terminal cursor at the start of the row below the screen cursor, in the start shape.
-    void showCursorBelowText();
+    // Whether the end prompt is shown: only where both its text and its key are the console's,
+    // neither standard input nor standard output redirected.
+    bool showsEndPrompt() const;
+    // restoreConsole after "*Break*" that no end prompt followed, when the screen was used:
+    // "*Break*" ends the bytes written through and the screen cursor stands at the end of the
+    // typed text, so the line is ended first where "*Break*" went to the terminal, and where it
+    // went to a redirected output the terminal cursor is left at the start of the row below the
+    // screen cursor, in the start shape. So the shell's prompt overwrites no text.
+    void restoreConsoleAfterBreak();
     void discardKeys() { keyboard.discardPending(); }
     // The host's wait; keys typed meanwhile stay pending.
     void pause(int milliseconds) { host.pause(milliseconds); }

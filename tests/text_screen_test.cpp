@@ -367,8 +367,34 @@ TEST(ByteStream, clearAndColourStillActOnTheScreen) {
     rig.screen.newLine();
     EXPECT_EQ(rig.host.output, "\r\n");
     EXPECT_EQ(rig.screen.cursorRow(), 1);
-    rig.screen.newLineOnScreen();
-    EXPECT_EQ(rig.screen.cursorRow(), 2);
+}
+
+// The line end after an accepted line goes where the text goes, and to the screen as well where
+// that showed the echo; a line terminal has ended the line itself.
+TEST(EndInputLine, endsTheLineWhereTheTextAndTheEchoWent) {
+    struct Case {
+        const char* name;
+        fakes::Redirection redirected;
+        const char* stream;
+        int cursorRow;
+    };
+    const Case cases[] = {
+        {"the terminal", {}, "", 2},
+        {"output redirected", {.input = false, .output = true}, "\r\n", 2},
+        {"both redirected", {.input = true, .output = true}, "\r\n", 1},
+        {"input redirected", {.input = true, .output = false}, "", 2},
+        {"line terminal", {.lineTerminal = true}, "", 1},
+        {"line terminal, input redirected", {.input = true, .lineTerminal = true}, "\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleRig rig(80, 25, c.redirected);
+        rig.screen.clearScreen();
+        rig.screen.endInputLine();
+        EXPECT_EQ(rig.host.output, c.stream);
+        EXPECT_EQ(rig.screen.cursorRow(), c.cursorRow);
+        EXPECT_EQ(rig.screen.cursorColumn(), 1);
+    }
 }
 
 TEST(StepCursorLeft, staysInsideTheTextWindow) {
