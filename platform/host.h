@@ -34,13 +34,6 @@ public:
     virtual std::string_view peekInput() = 0;
     // Takes the first count bytes of peekInput's view (count is at most its size).
     virtual void takeInput(std::size_t count) = 0;
-    // The next byte of standard input, or -1 at its end.
-    virtual int readInputByte() {
-        const std::string_view ahead = peekInput();
-        if (ahead.empty()) return -1;
-        takeInput(1);
-        return static_cast<unsigned char>(ahead.front());
-    }
     virtual std::optional<std::string> environment(const char* name) = 0;
     // Waits about this long without taking keys, so that keys typed meanwhile stay pending.
     virtual void pause(int milliseconds) = 0;

@@ -11,6 +11,7 @@
 #include "platform/posix_process/gathered_output.h"
 #include "platform/posix_process/host.h"
 #include "pty_pair.h"
+#include "support/input_bytes.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST(PosixHostTest, readsInputByteByByteToItsEnd) {
     close(ends[1]);
     platform::PosixHost host(-1, ends[0], 1);
     for (int expected : {int{'1'}, int{'2'}, int{'\r'}, 0xFF, -1, -1})
-        EXPECT_EQ(host.readInputByte(), expected);
+        EXPECT_EQ(support::readInputByte(host), expected);
     close(ends[0]);
 }
 

@@ -32,7 +32,8 @@ public:
     // Standard input a byte at a time: each peek reads one byte through readInputByte.
     std::string_view peekInput() override;
     void takeInput(std::size_t count) override;
-    int readInputByte() override;
+    // The next byte of the scripted input, or -1 at its end (counted in endReads).
+    virtual int readInputByte();
     std::optional<std::string> environment(const char* name) override;
     // Takes no time; counts the time asked for.
     void pause(int milliseconds) override { pausedMs += milliseconds; }
