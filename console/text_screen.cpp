@@ -44,8 +44,8 @@ TextScreen::TextScreen(platform::Display& d, platform::Host& h, runtime::RunStat
 bool TextScreen::openConsole() {
     const std::optional<platform::DisplayState> state = display.query();
     if (!state || state->rows < platform::pc::minimumRows) return false;
-    columns_ = platform::pc::fitColumns(state->columns);
-    rows_ = platform::pc::fitRows(state->rows);
+    columns_ = state->columns;
+    rows_ = state->rows;
     windowTop = 1;
     windowBottom = rows_ - 1;
     cursorRow_ = std::clamp(state->cursorRow, 1, rows_);

@@ -22,8 +22,9 @@ public:
     // The run state takes error 5 and says where the text goes.
     TextScreen(platform::Display& display, platform::Host& host, runtime::RunState& run);
 
-    // Takes the size, the cursor and its shape from the display; draws nothing. False when the
-    // display cannot tell, or is too small to hold a text window and the row below it.
+    // Takes the size, the cursor and its shape from the display, the size as the display fitted
+    // it (DisplayState); draws nothing. False when the display cannot tell, or is too small to
+    // hold a text window and the row below it.
     bool openConsole();
     // Blanks the whole screen in the current attribute (the key line is drawn again when shown);
     // cursor to the window's top row, column 1. Always acts on the screen.

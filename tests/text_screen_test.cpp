@@ -28,7 +28,8 @@ TEST(OpenConsole, takesSizeAndCursorFromTheDisplay) {
     const Case cases[] = {
         {"80x25", {80, 25, 5, 10, platform::startCursorShape}, 80, 25, 5, 10, false},
         {"40 columns", {40, 25, 1, 1, platform::startCursorShape}, 40, 25, 1, 1, false},
-        {"any other width is 80", {132, 50, 3, 7, platform::startCursorShape}, 80, 50, 3, 7, false},
+        // The display has fitted its size (AnsiDisplay's query test): taken as it is.
+        {"40x50", {40, 50, 3, 7, platform::startCursorShape}, 40, 50, 3, 7, false},
         {"cursor on the last row",
          {80, 25, 25, 4, platform::startCursorShape},
          80,
