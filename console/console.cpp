@@ -56,17 +56,17 @@ void Console::writeThrough(std::string_view bytes) {
     }
 }
 
-bool Console::showsEndPrompt() const {
+bool Console::canShowEndPrompt() const {
     return !run.redirection().input && !run.redirection().output;
 }
 
 void Console::restoreConsoleAfterBreak() {
     const bool atLineEnd = screen_.screenUsed();
-    const bool toFile = run.redirection().output;
-    if (atLineEnd && !toFile) writeThrough("\r\n");  // and the screen cursor follows
+    const bool outputRedirected = run.redirection().output;
+    if (atLineEnd && !outputRedirected) writeThrough("\r\n");  // and the screen cursor follows
     screen_.restoreConsole();
-    // The terminal shows the screen with the typed text; "*Break*" is in the file.
-    if (atLineEnd && toFile && screen_.cursorColumn() != 1) {
+    // The terminal shows the screen with the typed text; "*Break*" went to the output.
+    if (atLineEnd && outputRedirected && screen_.cursorColumn() != 1) {
         display.showCursor(std::min(screen_.cursorRow() + 1, screen_.rows()), 1,
                            screen_.startCursorShape());
     }

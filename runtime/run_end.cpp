@@ -59,7 +59,7 @@ int endOfRun(const ProgramEnd& end, console::Console& console, platform::Host& h
              RunState& run) {
     const int status = writeEnd(end, console, host, run);
     if (status == statusHangup || isStartupFailure(run.lastErrorCode)) return status;
-    const bool prompted = run.lastErrorCode != 0 && console.showsEndPrompt();
+    const bool prompted = run.lastErrorCode != 0 && console.canShowEndPrompt();
     if (prompted) {
         try {
             keyPrompt(console);
