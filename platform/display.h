@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// What the display reports at start.
+// What the display reports at start. The size is the screen's: the display fits its own to it
+// (pc::fitColumns, pc::fitRows), and the console takes it as it is.
 struct DisplayState {
     int columns = 80;
     int rows = 25;

@@ -75,9 +75,7 @@ int startProgram(const Platform& platform) {
                 platform.takeOverTraps(run);
             }
             if (!console.openConsole()) failStartup(ErrorCode::consoleInitFailure);
-            run.setRedirection({.input = !platform.host.inputIsConsole(),
-                                .output = !platform.host.outputIsConsole(),
-                                .lineTerminal = platform.host.consoleIsLineTerminal()});
+            run.setRedirection(platform.host.redirection());
             if (seam.module) {
                 seam.module(console, run, *arithmetic);
                 run.endProgram();

@@ -69,8 +69,8 @@ struct Platform {
 //  - takes the processor's traps over (Platform::takeOverTraps);
 //  - takes the console's state (openConsole), where it cannot, start-up failure
 //    consoleInitFailure;
-//  - learns whether standard output and standard input are redirected, and whether the console
-//    is a line terminal (Host::consoleIsLineTerminal), once, into the run state;
+//  - takes where standard input and output are, and whether the console is a line terminal,
+//    from the host (Host::redirection, asked once) into the run state;
 //  - enters the module. Before the call the caller has put the terminal in raw mode, so that
 //    Ctrl-C arrives as a key.
 // The run's strings live in the free store, so there is no heap to set up; its running out

@@ -182,6 +182,18 @@ TEST(Startup, breakWithOutputRedirectedLeavesTheTerminalCursorAtALineStart) {
     EXPECT_EQ(rig.display.cursorColumn, 1);
 }
 
+// The host is asked where its streams are once: its program asks first, at start, and the run
+// state gets the same answer, whatever the host would say later.
+TEST(Startup, theHostIsAskedWhereItsStreamsAreOnce) {
+    Rig rig(true, false);
+    EXPECT_TRUE(rig.host.redirection().input);
+    rig.host.inputConsole = true;
+    EXPECT_EQ(rig.start(), runtime::statusError);  // standard input, empty, has ended
+    EXPECT_EQ(rig.display.through,
+              "\r\nInput past end of file in module GEOTIME1 at address 1F3A:00AE\r\n");
+    EXPECT_EQ(rig.host.questions, 3);
+}
+
 // The start-up failures that this host cannot meet, through the seam: what they write, and that
 // nothing of the console is touched.
 TEST(Startup, startupFailures) {

@@ -50,8 +50,8 @@ private:
 LineTerminalHost::LineTerminalHost(PosixHost& host, PosixTerminal& terminal)
     : host(host),
       terminal(terminal),
-      inputIsTerminal(host.inputIsConsole()),
-      outputIsTerminal(host.outputIsConsole()),
+      inputIsTerminal(!host.redirection().input),
+      outputIsTerminal(!host.redirection().output),
       lineEndsOnly(terminal.addsCarriageReturns()) {}
 
 void LineTerminalHost::writeOutput(std::string_view bytes) {

@@ -23,7 +23,7 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const TerminalT
                   const runtime::ProgramRun& run) {
     PosixInputSource input(terminal);
     VtKeyboard keys(input, escDelayFrom(std::getenv("ESCDELAY")));
-    const bool keysFromTerminal = posixHost.inputIsConsole();
+    const bool keysFromTerminal = !posixHost.redirection().input;
     // The Linux console's keypad sends its own forms once keypad-transmit mode is on.
     keys.linuxKeypad(traits.linuxConsole);
     keys.utf8Input(traits.utf8);

@@ -22,7 +22,7 @@ constexpr runtime::HostUsage hostUsage = {
 
 int runOnConsole(platform::WindowsConsole& console, platform::WindowsHost& host,
                  const runtime::ProgramRun& run) {
-    const bool keysFromConsole = host.inputIsConsole();
+    const bool keysFromConsole = !host.redirection().input;
     platform::WindowsDisplay display(console);
     platform::WindowsKeyboard keyboard(console.input(), keysFromConsole);
     // Ctrl-C arrives as a key from here on.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/input_bytes.h"
+
 namespace {
 
 // Both ends of an anonymous pipe.
@@ -40,9 +42,9 @@ TEST(WindowsHost, pipesCarryEveryByteBothWays) {
     WriteFile(in.write, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     in.closeWrite();
     std::string read;
-    for (int b; (b = host.readInputByte()) != -1;) read += static_cast<char>(b);
+    for (int b; (b = support::readInputByte(host)) != -1;) read += static_cast<char>(b);
     EXPECT_EQ(read, bytes);
-    EXPECT_EQ(host.readInputByte(), -1);  // the end stays
+    EXPECT_EQ(support::readInputByte(host), -1);  // the end stays
 
     host.writeOutput(bytes);
     out.closeWrite();

@@ -12,6 +12,7 @@
 #include "platform/posix_process/gathered_output.h"
 #include "platform/posix_process/host.h"
 #include "tests/pty_pair.h"
+#include "tests/support/input_bytes.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(PosixHostTest, readsInputByteByByteToItsEnd) {
     close(ends[1]);
     platform::PosixHost host(-1, ends[0], 1);
     for (int expected : {int{'1'}, int{'2'}, int{'\r'}, 0xFF, -1, -1})
-        EXPECT_EQ(host.readInputByte(), expected);
+        EXPECT_EQ(support::readInputByte(host), expected);
     close(ends[0]);
 }
 
