@@ -39,7 +39,7 @@ function zoomTracker() {
   } catch {
     // no storage: the zoom counts from this load
   }
-  let seen = null;  // the ratio and the sizes of the window and the visual viewport at the last look
+  let seen = null;  // the ratio, the window's CSS size and the visual viewport's height at the last look
   const keep = () => {
     try {
       sessionStorage.setItem(baseKey, String(base));
@@ -95,7 +95,6 @@ function steadyCursor(term) {
 function fitScreen(term, columns, rows) {
   const screen = document.getElementById("screen");
   const frame = document.getElementById("frame");
-  const turn = document.getElementById("turn");
   const keys = document.getElementById("keys");
   const endLine = document.getElementById("end");
   const main = document.querySelector("main");
@@ -105,34 +104,22 @@ function fitScreen(term, columns, rows) {
 
   // The room for the screen's cells in a view of the given CSS size: the width and the height
   // of its box, and the width of the 4:3 screen that fits them. Below the screen: the key bar
-  // always (keysHeight); the lines under it while they leave the screen most of the height, else
-  // they are scrolled to; turned, the view of the other orientation, without the hint to turn.
-  function room(viewWidth, viewHeight, keysHeight, framing, turned = false) {
+  // always; the lines under it while they leave the screen most of the height, else they are
+  // scrolled to.
+  function room(viewWidth, viewHeight, framing) {
     const gap = parseFloat(getComputedStyle(main).rowGap) || 0;
     const pad = parseFloat(getComputedStyle(main).paddingTop) || 0;
-    let below = keysHeight + gap;
+    let below = keys.offsetHeight + gap;
     let rest = 0;
     for (const element of main.children) {
-      const counts = element !== frame && element !== keys && !element.classList.contains("unseen");
-      if (counts && !(turned && element === turn) && element.offsetHeight) {
-        rest += element.offsetHeight + gap;
-      }
+      if (element === frame || element === keys || element.classList.contains("unseen")) continue;
+      if (element.offsetHeight) rest += element.offsetHeight + gap;
     }
     if (!endLine.offsetHeight) rest += keys.offsetHeight + gap;  // room for the end line
     if (viewHeight - below - rest > viewHeight * 0.6) below += rest;
     const width = viewWidth - 2 * pad - framing;
     const height = viewHeight - 2 * pad - framing - below;
     return { width, height, screenWidth: Math.max(Math.min(width, (height * 4) / 3), columns) };
-  }
-
-  // The key bar's height in a view of the given width: its buttons in as many rows as they need.
-  function keysHeightAt(viewWidth) {
-    const buttons = [...keys.children].filter((b) => b.offsetWidth);
-    if (!buttons.length) return keys.offsetHeight;
-    const gap = parseFloat(getComputedStyle(keys).columnGap) || 0;
-    const total = buttons.reduce((sum, b) => sum + b.offsetWidth + gap, 0);
-    const lines = Math.ceil(total / Math.max(1, viewWidth - 16));
-    return lines * buttons[0].offsetHeight + (lines - 1) * gap;
   }
 
   // The cell's height in whole device pixels, and the width that makes the screen 4:3; then the
@@ -171,7 +158,7 @@ function fitScreen(term, columns, rows) {
   function bound(view, framing) {
     const drawn = screen.querySelector(".xterm-screen");
     const cellHeight = drawn.offsetHeight / rows;
-    const space = room(view.width, view.height, keys.offsetHeight, framing);
+    const space = room(view.width, view.height, framing);
     const zoomedIn = zoom.factor() > 1.01;
     box = zoomedIn ? { width: Math.max(space.width, columns), height: Math.max(space.height, 3 * cellHeight) } : null;
     screen.style.maxWidth = box ? `${box.width}px` : "";
@@ -210,14 +197,9 @@ function fitScreen(term, columns, rows) {
     const change = zoom.look(view);
     if (change === "other" || (change === "same" && !changed)) {
       const factor = zoom.factor();
-      fitFont(drawn, room(view.width * factor, view.height * factor, keys.offsetHeight, framing).screenWidth);
+      fitFont(drawn, room(view.width * factor, view.height * factor, framing).screenWidth);
     }
     bound(view, framing);
-    // The hint to turn the phone, where its other orientation gives larger cells.
-    const portrait = view.height > view.width;
-    const turned = room(view.height, view.width, keysHeightAt(view.height), framing, true).screenWidth;
-    const here = room(view.width, view.height, keys.offsetHeight, framing).screenWidth;
-    turn.hidden = !(touch.matches && portrait && turned > here * 1.1);
   }
   document.fonts.ready.then(() => fit());
   (window.visualViewport || window).addEventListener("resize", () => fit(true));
