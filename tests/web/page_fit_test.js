@@ -2,8 +2,8 @@
 // after load as a CSS viewport of 1/z at z times the device pixel ratio) enlarges the screen's
 // glyphs with the page, the screen scrolling in its own box with the cursor's row in sight;
 // pinch-zoom leaves the font alone; forced colours draw each row once; the 40-column control; the
-// cursor steady under reduced motion; no sideways scroll of the page at 320 px; the page's head,
-// manifest and console, and the zip's page's console from disk.
+// cursor steady under reduced motion; a larger default font size; no sideways scroll of the page
+// at 320 px; the page's head and manifest; no error logged, the zip's page from disk included.
 //   node page_fit_test.js SITE_FOLDER [ZIP_FOLDER]
 "use strict";
 const fs = require("fs");
@@ -258,6 +258,28 @@ async function checkNarrow(browser, base) {
   return faults;
 }
 
+// Chromium's default font size at twice its own: the page's lines grow with it, and the screen
+// keeps more than half of the height.
+async function checkFontSize(browser, base) {
+  const faults = [];
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const client = await page.createCDPSession();
+  await client.send("Page.enable");
+  await client.send("Page.setFontSizes", { fontSizes: { standard: 32 } });
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(base);
+  await shows(page, "Gradi");
+  await steady(page);
+  const got = await page.evaluate(() => ({
+    help: getComputedStyle(document.getElementById("help")).fontSize,
+    screen: document.querySelector("#screen .xterm-screen").getBoundingClientRect().height / innerHeight,
+  }));
+  if (got.help !== "32px" || got.screen <= 0.5) faults.push(`at a default font of 32 px: ${JSON.stringify(got)}`);
+  await context.close();
+  return faults;
+}
+
 // What the browser logs as errors, from the served page and the zip's page opened from disk.
 async function checkConsole(browser, url) {
   // In the default context: Chromium fetches the manifest only there.
@@ -340,6 +362,7 @@ const engines = [
           await attempt(`${tag} pinch-zoom`, () => checkPinch(browser, base));
           await attempt(`${tag} forced colours`, () => checkForcedColours(browser, base));
           await attempt(`${tag} reduced motion`, () => checkMotion(browser, base));
+          await attempt(`${tag} a larger default font size`, () => checkFontSize(browser, base));
         }
       } finally {
         await browser.close();
