@@ -36,9 +36,10 @@ bool bind(void* library, const char* name, Function& function) {
 
 // The library is loaded by its soname on the first call, which a run makes only for a terminal
 // it draws on: a run without one never pays for loading it. Where it cannot be loaded, or lacks
-// a call, there are no capabilities from the database and the built-in table stands in.
+// a call, there are no capabilities from the database and the built-in table stands in. Its own
+// imports are bound at once: one it cannot bind is a failure here, not in the middle of a call.
 std::optional<Tinfo> loadTinfo() {
-    void* library = dlopen(GEOTIME_TINFO_SONAME, RTLD_LAZY | RTLD_LOCAL);
+    void* library = dlopen(GEOTIME_TINFO_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return std::nullopt;
     Tinfo t{};
     if (bind(library, "setupterm", t.setupterm) && bind(library, "tigetstr", t.tigetstr) &&
