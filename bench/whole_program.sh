@@ -10,8 +10,9 @@
 #      each kind, from the difference of runs over 2000 and 1000 lines, of the program and of the
 #      floor;
 #   4. the peak memory (resident, /usr/bin/time) of the standard run and of 10^5 lines of abc.
-# Times are hyperfine's medians; judge them as ratios, the machine's speed changes from second to
-# second. With a baseline program (an earlier build) its figures are measured in the same run.
+# Times are medians of hyperfine's runs, taken in rounds of every command; judge them as ratios,
+# the machine's speed changes from second to second. With a baseline program (an earlier build)
+# its figures are measured in the same run, on the same inputs, which must give the same bytes.
 # Usage: bench/whole_program.sh [program] [runs] [baseline]; needs hyperfine, valgrind, cc and
 # the floor (cmake --build build --target geotime1-floor, beside the program in bench/).
 set -euo pipefail
@@ -74,13 +75,25 @@ if [ -n "$baseline" ]; then  # the same bytes, or the comparison means nothing
     done
 fi
 
-medians() {  # name command...: the medians in seconds of the commands' runs, one a line
-    local name=$1
-    shift
-    hyperfine --ignore-failure --runs "$runs" --warmup 3 --style none \
-        --export-json "$work/$name.json" "$@" &>"$work/$name.log" ||
-        { cat "$work/$name.log" >&2; exit 1; }
-    sed -n 's/.*"median": *\([0-9.e+-]*\).*/\1/p' "$work/$name.json"
+# medians name count command...: each command's median in seconds of count runs, one a line. The
+# runs go in five rounds, each of every command in turn, so that a change of the machine's speed
+# falls on all of them.
+medians() {
+    local name=$1 count=$2 rounds=5 round
+    shift 2
+    for ((round = 0; round < rounds; round++)); do
+        hyperfine --ignore-failure --runs $(((count + rounds - 1) / rounds)) --warmup 1 \
+            --style none --export-json "$work/$name.$round.json" "$@" &>"$work/$name.log" ||
+            { cat "$work/$name.log" >&2; exit 1; }
+    done
+    awk 'FNR == 1 { command = 0 }
+         /"times": \[/ { inside = 1; next }
+         inside && /\]/ { inside = 0; command++; next }
+         inside { gsub(/[ ,]/, ""); print command, $0 }' "$work/$name".*.json > "$work/$name.times"
+    for ((i = 0; i < $#; i++)); do
+        awk -v i="$i" '$1 == i { print $2 }' "$work/$name.times" | sort -g |
+            awk '{ t[NR] = $1 } END { print NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
+    done
 }
 ms() { awk -v s="$1" 'BEGIN { printf "%.2fms", s * 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
@@ -103,11 +116,11 @@ floorPerLine() {  # kind: the floor's, each run with the output of its input
 }
 thousands() { printf "%'d" "$1"; }
 
-echo "times: medians of $runs runs"
+echo "times: medians of $((runs * 10)) runs (the standard run), $runs (the lines)"
 printf '%-34s %-9s %10s %10s %7s %10s %7s\n' what who time floor ratio cat ratio
 commands=()
 for p in "${programs[@]}"; do commands+=("setsid -w '$p' < '$work/standard.in' > /dev/null"); done
-mapfile -t t < <(medians standard "${commands[@]}" "setsid -w '$work/writer' > /dev/null")
+mapfile -t t < <(medians standard $((runs * 10)) "${commands[@]}" "setsid -w '$work/writer' > /dev/null")
 writer=${t[-1]}
 for i in "${!programs[@]}"; do
     printf '%-34s %-9s %10s %10s %7s\n' "standard run vs minimal C writer" \
@@ -117,7 +130,7 @@ for kind in "${kinds[@]}"; do
     input=$work/$kind.100000.in
     commands=()
     for p in "${programs[@]}"; do commands+=("setsid -w '$p' < '$input' > /dev/null"); done
-    mapfile -t t < <(medians "$kind" "${commands[@]}" \
+    mapfile -t t < <(medians "$kind" "$runs" "${commands[@]}" \
         "setsid -w '$floor' '${input%.in}.out' < '$input' > /dev/null" \
         "setsid -w cat '${input%.in}.out' > /dev/null")
     floorTime=${t[-2]}
