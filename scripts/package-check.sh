@@ -65,6 +65,22 @@ command -v hardening-check >/dev/null ||
     { echo "hardening-check is needed: apt-get install devscripts"; exit 1; }
 hardening-check --nocfprotection --quiet "$root/usr/bin/geotime1" ||
     { hardening-check --nocfprotection "$root/usr/bin/geotime1"; exit 1; }
+# terminfo's library is loaded by its soname only for a terminal, out of the shared-library
+# scan's sight: the program must not link it, and the package must recommend the package of the
+# library (a Recommends: without it the program falls back to its built-in table of terminals).
+soname=$(sed -n 's/^GEOTIME_TINFO_SONAME:INTERNAL=//p' build/CMakeCache.txt)
+if [ -n "$soname" ]; then
+    ! grep -q "NEEDED *$soname\$" <<<"$(objdump -p "$root/usr/bin/geotime1")" ||
+        { echo "the program links $soname, which it loads only for a terminal"; exit 1; }
+    recommends=$(dpkg-deb -f "$deb" Recommends)
+    holder=
+    for p in $(sed 's/([^)]*)//g; s/[,|]/ /g' <<<"$recommends"); do
+        files=$(dpkg -L "$p:$(dpkg --print-architecture)" 2>/dev/null) || continue
+        grep -q "/$soname\$" <<<"$files" && holder=$p
+    done
+    [ -n "$holder" ] ||
+        { echo "the package recommends no package of $soname (Recommends: $recommends)"; exit 1; }
+fi
 command -v desktop-file-validate >/dev/null ||
     { echo "desktop-file-validate is needed: apt-get install desktop-file-utils"; exit 1; }
 desktop-file-validate "$root/$desktop"

@@ -6,6 +6,9 @@ add_project_test(posix_keyboard_test geotime_posix)
 add_project_test(posix_terminal_test geotime_posix)
 add_project_test(pty_run_end_test geotime_posix)
 add_project_test(pty_terminal_test geotime_posix)
+if(TARGET pty_terminal_test)  # the fallback where terminfo's library cannot be loaded
+    target_compile_definitions(pty_terminal_test PRIVATE GEOTIME_TINFO_SONAME="${GEOTIME_TINFO_SONAME}")
+endif()
 add_project_test(pty_command_line_test geotime_posix)
 if(TARGET pty_command_line_test)  # the pty tests are not built everywhere
     target_compile_definitions(pty_command_line_test PRIVATE GEOTIME_VERSION="${PROJECT_VERSION}")
