@@ -7,18 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/display.h"
+
 namespace platform {
-
-struct CellSize {
-    int columns = 0;
-    int rows = 0;
-};
-
-struct CellPosition {
-    int row = 1;
-    int column = 1;
-    friend bool operator==(const CellPosition&, const CellPosition&) = default;
-};
 
 // What the display needs of the terminal it draws on.
 class TerminalLink {
