@@ -124,9 +124,9 @@ TEST(TerminalModes, restorePutsBackTheModesFoundOrTheResetStrings) {
     for (const Case& c : cases) {
         vt::RunChanges changes;
         changes.colours = changes.modes = changes.cursorHidden = changes.shape = true;
-        changes.end = CellPosition{2, 1};
-        EXPECT_EQ(vt::restoreBytes(changes, c.caps, c.found),
-                  std::string("\x1b[0m\x1b[2H") + c.modes)
+        EXPECT_EQ(
+            vt::restoreBytes(vt::restoreParts(changes, c.caps, c.found), CellPosition{2, 1}, false),
+            std::string("\x1b[0m\x1b[2H") + c.modes)
             << c.name;
     }
 }
@@ -156,9 +156,8 @@ TEST(TerminalModes, restorePlacesTheCursorWhereTheRunEnded) {
     for (const Case& c : cases) {
         vt::RunChanges changes;
         changes.region = c.region;
-        changes.end = c.end;
-        changes.atEnd = c.atEnd;
-        EXPECT_EQ(vt::restoreBytes(changes, caps, {}), c.bytes) << c.name;
+        EXPECT_EQ(vt::restoreBytes(vt::restoreParts(changes, caps, {}), c.end, c.atEnd), c.bytes)
+            << c.name;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/vt/sequences.h"
+
 #if GEOTIME_TERMINFO
 // Last: term.h defines macros named after every capability (columns, lines, ...).
 #include <term.h>
@@ -53,8 +55,8 @@ std::optional<TerminalCapabilities> terminfoCapabilities(const char* term,
     // No output descriptor: nothing is asked of the terminal, only the database is read.
     if (setupterm(term, -1, &error) != 0) return std::nullopt;  // ERR: no entry, no database
     TerminalCapabilities caps = builtIn;
-    caps.cursorAddressing = expandsTo("cup", "\x1b[13;35H", 12, 34);
-    caps.scrollRegion = expandsTo("csr", "\x1b[3;24r", 2, 23);
+    caps.cursorAddressing = expandsTo("cup", vt::cursorPosition(13, 35), 12, 34);
+    caps.scrollRegion = expandsTo("csr", vt::scrollRegion(3, 24), 2, 23);
     caps.backgroundColourErase = tigetflag("bce") == 1;
     replaceIfPresent(caps.cursorInvisible, "civis");
     replaceIfPresent(caps.cursorNormal, "cnorm");
@@ -64,13 +66,13 @@ std::optional<TerminalCapabilities> terminfoCapabilities(const char* term,
     replaceIfPresent(caps.autowrapOn, "smam");
     // The Linux console's shapes are its own sequences, which its entry does not describe.
     if (caps.shapes != CursorShapeControl::linuxVt) {
-        const bool decscusr = expandsTo("Ss", "\x1b[3 q", 3);
+        const bool decscusr = expandsTo("Ss", vt::cursorStyle(3), 3);
         // A terminal of the xterm family whose entry leaves the shapes out is asked at start.
         const bool family = builtIn.shapes == CursorShapeControl::decscusr;
         caps.shapes = decscusr ? CursorShapeControl::decscusr
                       : family ? CursorShapeControl::askTerminal
                                : CursorShapeControl::none;
-        caps.shapeReset = decscusr ? stringCapability("Se").value_or("\x1b[0 q") : "";
+        caps.shapeReset = decscusr ? stringCapability("Se").value_or(vt::cursorStyle(0)) : "";
     }
     del_curterm(cur_term);
     return caps;
