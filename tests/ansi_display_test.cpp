@@ -531,6 +531,39 @@ TEST(AnsiDisplayTest, bytesWrittenThroughGoOnWhereTheyEndedAfterAResize) {
     EXPECT_TRUE(s.link.terminal.autowrap);
 }
 
+}  // namespace
+
+namespace platform {
+struct TestProbe {
+    static int restoreBuilds(const AnsiDisplay& display) { return display.restore.builds(); }
+};
+}  // namespace platform
+
+namespace {
+
+// The restore bytes are kept after every flush, with the cursor's place of the moment; what
+// puts the modes back is built only when the run changes them, not for each key.
+TEST(AnsiDisplayTest, restoreBuiltWhenTheModesChangeNotPerKey) {
+    Screen s({80, 25});
+    s.display.blank(1, 25, 7);
+    s.display.showCursor(10, 1, platform::underlineCursor);
+    s.display.flush();
+    const int builds = platform::TestProbe::restoreBuilds(s.display);
+    for (int column = 1; column <= 20; ++column) {
+        s.display.hideCursor();
+        s.display.putRun(10, column, "7", 7);
+        s.display.showCursor(10, column + 1, platform::underlineCursor);
+        s.display.flush();
+    }
+    // The echo of each key needed no hide: none to put back.
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[10;21H\r\n\x1b[?7h\x1b[?1l\x1b>\x1b[0 q");
+    EXPECT_EQ(platform::TestProbe::restoreBuilds(s.display), builds);
+    // Insert mode's shape is no change of the modes put back: still the same parts.
+    s.display.showCursor(10, 21, platform::lowerHalfCursor);
+    s.display.flush();
+    EXPECT_EQ(platform::TestProbe::restoreBuilds(s.display), builds);
+}
+
 TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {
     Screen s({80, 25});
     EXPECT_EQ(s.display.restoreBytes(), "");
