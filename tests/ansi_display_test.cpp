@@ -474,6 +474,24 @@ TEST(AnsiDisplayTest, queryWithoutAnswerGivesTheTopLeftCorner) {
     EXPECT_TRUE(quiet.writes.empty());
 }
 
+// A host that knows its terminal's answers (the page's widget) has nothing asked: the modes it
+// hands over are those put back, and its cursor's place saves the first placement.
+TEST(AnsiDisplayTest, knownAnswersAskNothing) {
+    RecordingLink link;
+    const platform::KnownTerminal known{{1, 1}, {true, false, false, true, 1}};
+    AnsiDisplay display(link, xtermTraits(), known);
+    const auto state = display.query();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->cursorRow, 1);
+    EXPECT_EQ(state->cursorColumn, 1);
+    EXPECT_TRUE(link.writes.empty());
+    display.putRun(1, 1, "x", 7);
+    display.showCursor(2, 1, platform::underlineCursor);
+    display.flush();
+    EXPECT_EQ(link.fresh(), runModes + "\x1b[0;37;40mx\x1b[2H\x1b[3 q");
+    EXPECT_EQ(link.kept, "\x1b[0m\x1b[2H\x1b[?7h\x1b[?1l\x1b>\x1b[1 q");
+}
+
 TEST(AnsiDisplayTest, reportedPositionSavesTheFirstPlacement) {
     RecordingLink link;
     FixedReporter reporter;

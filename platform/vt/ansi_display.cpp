@@ -57,6 +57,9 @@ bool looksAlikeBlank(const CellGrid::Cell& shown, std::uint8_t attribute) {
 AnsiDisplay::AnsiDisplay(TerminalLink& link, TerminalTraits traits, CursorReporter* reporter)
     : CellDisplay(80, 25), link(link), traits(std::move(traits)), reporter(reporter) {}
 
+AnsiDisplay::AnsiDisplay(TerminalLink& link, TerminalTraits traits, const KnownTerminal& known)
+    : CellDisplay(80, 25), link(link), traits(std::move(traits)), reporter(nullptr), known(known) {}
+
 std::optional<DisplayState> AnsiDisplay::query() {
     if (readRealSize()) {
         start(pc::fitColumns(real.columns), pc::fitRows(real.rows));
@@ -69,7 +72,12 @@ std::optional<DisplayState> AnsiDisplay::query() {
     state.columns = columns();
     state.rows = rows();
     state.cursorShape = startCursorShape;
-    if (reporter && !gone) {
+    if (known) {
+        state.cursorRow = std::clamp(known->cursor.row, 1, rows());
+        state.cursorColumn = std::clamp(known->cursor.column, 1, columns());
+        out.cursor = known->cursor;
+        found = vt::validModes(known->modes);
+    } else if (reporter && !gone) {
         reporter->prepareForReport();
         // The modes and the cursor style as found, asked before the run changes them, so that
         // the end puts back these rather than defaults.
@@ -86,7 +94,7 @@ std::optional<DisplayState> AnsiDisplay::query() {
     }
     vt::settleShapes(traits.capabilities, found);
     restore.clear();
-    if (reporter && !gone) keepRestore();
+    if ((reporter || known) && !gone) keepRestore();
     return state;
 }
 

@@ -23,6 +23,8 @@ class AnsiDisplay final : public CellDisplay {
 public:
     // reporter may be null: the cursor position is then not asked (row 1, column 1).
     AnsiDisplay(TerminalLink& link, TerminalTraits traits, CursorReporter* reporter);
+    // On a terminal whose answers are known: nothing is asked.
+    AnsiDisplay(TerminalLink& link, TerminalTraits traits, const KnownTerminal& known);
 
     std::optional<DisplayState> query() override;
     void putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) override;
@@ -105,6 +107,7 @@ private:
     TerminalLink& link;
     TerminalTraits traits;
     CursorReporter* reporter;
+    std::optional<KnownTerminal> known;
     FoundModes found;
     vt::TerminalWriter out;
     mutable vt::RestoreCache restore;

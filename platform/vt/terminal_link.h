@@ -38,6 +38,13 @@ struct FoundModes {
     friend bool operator==(const FoundModes&, const FoundModes&) = default;
 };
 
+// What a host knows of its terminal without asking it (a widget that always starts alike): what
+// the questions of the start would find.
+struct KnownTerminal {
+    CellPosition cursor;
+    FoundModes modes;
+};
+
 // Reads the answer to a cursor-position query that went out together with a device-attributes
 // query, keeping every key typed meanwhile as type-ahead.
 class CursorReporter {

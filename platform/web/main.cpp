@@ -47,7 +47,7 @@ int runInPage(const runtime::ProgramRun& run) {
     traits.capabilities.shapes = platform::CursorShapeControl::decscusr;
     platform::PageInputSource input;
     platform::VtKeyboard keyboard(input);
-    platform::AnsiDisplay display(link, traits, &keyboard);
+    platform::AnsiDisplay display(link, traits, platform::PageLink::known);
     platform::PageHost host(link);
     const auto restore = [&] {
         display.flush();

@@ -23,6 +23,11 @@ public:
     // At the end of the run: sends the bytes that put the widget's modes back.
     void restore();
 
+    // What the display would ask the widget at start, known: it starts with the cursor at the
+    // top left, autowrap on, cursor keys and keypad in normal mode, the cursor shown, and the
+    // blinking block that the page sets (DECSCUSR 1).
+    static constexpr KnownTerminal known{{1, 1}, {true, false, false, true, 1}};
+
 private:
     CellSize cells;
     std::string restoreBytes;
