@@ -42,6 +42,8 @@ public:
     std::optional<CellSize> size() override { return terminalSize; }
     bool takeResize() override { return std::exchange(resizePending, false); }
     void keepRestoreBytes(std::string_view bytes) override { kept = bytes; }
+    std::optional<platform::KnownTerminal> answers;
+    std::optional<platform::KnownTerminal> known() const override { return answers; }
 
     std::string all() const {
         std::string out;
@@ -478,18 +480,28 @@ TEST(AnsiDisplayTest, queryWithoutAnswerGivesTheTopLeftCorner) {
 // hands over are those put back, and its cursor's place saves the first placement.
 TEST(AnsiDisplayTest, knownAnswersAskNothing) {
     RecordingLink link;
-    const platform::KnownTerminal known{{1, 1}, {true, false, false, true, 1}};
-    AnsiDisplay display(link, xtermTraits(), known);
+    link.answers = platform::KnownTerminal{CellPosition{1, 1}, {true, false, false, true, 1}};
+    FixedReporter reporter;
+    AnsiDisplay display(link, xtermTraits(), &reporter);
     const auto state = display.query();
     ASSERT_TRUE(state);
     EXPECT_EQ(state->cursorRow, 1);
     EXPECT_EQ(state->cursorColumn, 1);
     EXPECT_TRUE(link.writes.empty());
+    EXPECT_FALSE(reporter.prepared);
     display.putRun(1, 1, "x", 7);
     display.showCursor(2, 1, platform::underlineCursor);
     display.flush();
     EXPECT_EQ(link.fresh(), runModes + "\x1b[0;37;40mx\x1b[2H\x1b[3 q");
     EXPECT_EQ(link.kept, "\x1b[0m\x1b[2H\x1b[?7h\x1b[?1l\x1b>\x1b[1 q");
+    // Where bytes went to it before, its cursor is not known: the first drawing places it.
+    RecordingLink written;
+    written.answers = platform::KnownTerminal{std::nullopt, {}};
+    AnsiDisplay after(written, xtermTraits(), nullptr);
+    after.query();
+    after.putRun(1, 1, "x", 7);
+    after.flush();
+    EXPECT_EQ(written.fresh(), runModes + "\x1b[H\x1b[0;37;40mx");
 }
 
 TEST(AnsiDisplayTest, reportedPositionSavesTheFirstPlacement) {

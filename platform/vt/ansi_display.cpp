@@ -57,9 +57,6 @@ bool looksAlikeBlank(const CellGrid::Cell& shown, std::uint8_t attribute) {
 AnsiDisplay::AnsiDisplay(TerminalLink& link, TerminalTraits traits, CursorReporter* reporter)
     : CellDisplay(80, 25), link(link), traits(std::move(traits)), reporter(reporter) {}
 
-AnsiDisplay::AnsiDisplay(TerminalLink& link, TerminalTraits traits, const KnownTerminal& known)
-    : CellDisplay(80, 25), link(link), traits(std::move(traits)), reporter(nullptr), known(known) {}
-
 std::optional<DisplayState> AnsiDisplay::query() {
     if (readRealSize()) {
         start(pc::fitColumns(real.columns), pc::fitRows(real.rows));
@@ -72,10 +69,13 @@ std::optional<DisplayState> AnsiDisplay::query() {
     state.columns = columns();
     state.rows = rows();
     state.cursorShape = startCursorShape;
+    const std::optional<KnownTerminal> known = link.known();
     if (known) {
-        state.cursorRow = std::clamp(known->cursor.row, 1, rows());
-        state.cursorColumn = std::clamp(known->cursor.column, 1, columns());
-        out.cursor = known->cursor;
+        if (known->cursor) {
+            state.cursorRow = std::clamp(known->cursor->row, 1, rows());
+            state.cursorColumn = std::clamp(known->cursor->column, 1, columns());
+            out.cursor = known->cursor;
+        }
         found = vt::validModes(known->modes);
     } else if (reporter && !gone) {
         reporter->prepareForReport();

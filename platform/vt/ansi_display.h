@@ -21,10 +21,9 @@ namespace platform {
 // beyond what the writer knows: its size, the run's modes and scroll region, the cursor's shape.
 class AnsiDisplay final : public CellDisplay {
 public:
-    // reporter may be null: the cursor position is then not asked (row 1, column 1).
+    // reporter may be null: the cursor position is then not asked (row 1, column 1). Nothing is
+    // asked where the link knows the answers.
     AnsiDisplay(TerminalLink& link, TerminalTraits traits, CursorReporter* reporter);
-    // On a terminal whose answers are known: nothing is asked.
-    AnsiDisplay(TerminalLink& link, TerminalTraits traits, const KnownTerminal& known);
 
     std::optional<DisplayState> query() override;
     void putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) override;
@@ -107,7 +106,6 @@ private:
     TerminalLink& link;
     TerminalTraits traits;
     CursorReporter* reporter;
-    std::optional<KnownTerminal> known;
     FoundModes found;
     vt::TerminalWriter out;
     mutable vt::RestoreCache restore;

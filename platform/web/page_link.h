@@ -24,13 +24,14 @@ public:
     void restore();
 
     // What the display would ask the widget at start, known: it starts with the cursor at the
-    // top left, autowrap on, cursor keys and keypad in normal mode, the cursor shown, and the
-    // blinking block that the page sets (DECSCUSR 1).
-    static constexpr KnownTerminal known{{1, 1}, {true, false, false, true, 1}};
+    // top left (until bytes are sent to it), autowrap on, cursor keys and keypad in normal mode,
+    // the cursor shown, and the blinking block that the page sets (DECSCUSR 1).
+    std::optional<KnownTerminal> known() const override;
 
 private:
     CellSize cells;
     std::string restoreBytes;
+    bool sent = false;
 };
 
 }  // namespace platform
