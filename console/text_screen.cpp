@@ -308,7 +308,11 @@ void TextScreen::restoreConsole() {
         keyLineShown = false;
         blankLastRow();
     }
-    display.showCursor(cursorRow_, cursorColumn_, startCursorShape_);
+    // After bytes written through the cursor goes where they left it, which this cursor follows
+    // only by their line ends.
+    const platform::CellPosition at =
+        display.cursorAfterThrough().value_or(platform::CellPosition{cursorRow_, cursorColumn_});
+    display.showCursor(at.row, at.column, startCursorShape_);
     terminalCursorShown = true;
     drawnSinceFlush = false;
     display.flushAtEnd();

@@ -325,6 +325,19 @@ TEST(TerminalCursor, hiddenWhileDrawingAndGivenBackAtTheEnd) {
     EXPECT_EQ(rig.display.cursorShape, 0x0D0E);
 }
 
+// Bytes written through wrap where the screen's cursor, which follows only their line ends, does
+// not: the end gives the cursor back where they left it.
+TEST(TerminalCursor, givenBackWhereBytesWrittenThroughEnded) {
+    ConsoleRig rig;
+    rig.screen.openConsole();
+    rig.screen.putText("abc");
+    rig.display.writeThrough(1, 4, std::string(80, 'x'));
+    rig.screen.restoreConsole();
+    EXPECT_TRUE(rig.display.cursorVisible);
+    EXPECT_EQ(rig.display.cursorRow, 2);
+    EXPECT_EQ(rig.display.cursorColumn, 4);
+}
+
 TEST(ByteStream, redirectedOutputGoesToStandardOutputOnly) {
     struct Case {
         const char* name;

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/vt/sequences.h"
+
 #if GEOTIME_TERMINFO
 #ifdef GEOTIME_TINFO_SONAME
 #include <dlfcn.h>
@@ -110,8 +112,8 @@ std::optional<TerminalCapabilities> terminfoCapabilities(const char* term,
     // No output descriptor: nothing is asked of the terminal, only the database is read.
     if (t.setupterm(term, -1, &error) != 0) return std::nullopt;  // ERR: no entry, no database
     TerminalCapabilities caps = builtIn;
-    caps.cursorAddressing = expandsTo(t, "cup", "\x1b[13;35H", 12, 34);
-    caps.scrollRegion = expandsTo(t, "csr", "\x1b[3;24r", 2, 23);
+    caps.cursorAddressing = expandsTo(t, "cup", vt::cursorPosition(13, 35), 12, 34);
+    caps.scrollRegion = expandsTo(t, "csr", vt::scrollRegion(3, 24), 2, 23);
     caps.backgroundColourErase = t.tigetflag("bce") == 1;
     replaceIfPresent(t, caps.cursorInvisible, "civis");
     replaceIfPresent(t, caps.cursorNormal, "cnorm");
@@ -121,13 +123,13 @@ std::optional<TerminalCapabilities> terminfoCapabilities(const char* term,
     replaceIfPresent(t, caps.autowrapOn, "smam");
     // The Linux console's shapes are its own sequences, which its entry does not describe.
     if (caps.shapes != CursorShapeControl::linuxVt) {
-        const bool decscusr = expandsTo(t, "Ss", "\x1b[3 q", 3);
+        const bool decscusr = expandsTo(t, "Ss", vt::cursorStyle(3), 3);
         // A terminal of the xterm family whose entry leaves the shapes out is asked at start.
         const bool family = builtIn.shapes == CursorShapeControl::decscusr;
         caps.shapes = decscusr ? CursorShapeControl::decscusr
                       : family ? CursorShapeControl::askTerminal
                                : CursorShapeControl::none;
-        caps.shapeReset = decscusr ? stringCapability(t, "Se").value_or("\x1b[0 q") : "";
+        caps.shapeReset = decscusr ? stringCapability(t, "Se").value_or(vt::cursorStyle(0)) : "";
     }
     t.delCurterm(t.setCurterm(nullptr));
     return caps;

@@ -46,7 +46,8 @@ int runInPage(const runtime::ProgramRun& run) {
     traits.capabilities.shapes = platform::CursorShapeControl::decscusr;
     platform::PageInputSource input;
     platform::VtKeyboard keyboard(input);
-    platform::AnsiDisplay display(link, traits, &keyboard);
+    // The link knows what the widget would answer: nothing is asked of it.
+    platform::AnsiDisplay display(link, traits, nullptr);
     platform::PageHost host(link);
     const auto restore = [&] {
         display.flush();
