@@ -43,10 +43,19 @@ CommandLineAnswer answered(std::string text) {
     return answer;
 }
 
-CommandLineAnswer refused(std::string_view argument) {
+// An option is a word that starts with '-' and is not "-" alone, which is an operand in every
+// command (standard input, as a file name).
+bool isOption(std::string_view argument) {
+    return argument.size() > 1 && argument.front() == '-';
+}
+
+// what: "unknown option" or "unexpected argument".
+CommandLineAnswer refused(std::string_view what, std::string_view argument) {
     CommandLineAnswer answer;
     answer.status = commandLineErrorStatus;
-    answer.standardError = "geotime1: unknown option '";
+    answer.standardError = "geotime1: ";
+    answer.standardError += what;
+    answer.standardError += " '";
     answer.standardError += argument;
     answer.standardError += "'\nTry 'geotime1 --help'.\n";
     return answer;
@@ -86,12 +95,13 @@ CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
     const std::string_view first = arguments.front();
     if (first == "-h" || first == "--help") return answered(usageText(host));
     if (first == "-V" || first == "--version") return answered("geotime1 " GEOTIME_VERSION "\n");
-    // "--" ends the options as in every command: alone it asks for nothing.
+    // "--" ends the options as in every command: alone it asks for nothing, and whatever follows
+    // it is an operand, options' names included.
     if (first == "--") {
         if (arguments.size() == 1) return runs();
-        return refused(arguments[1]);
+        return refused("unexpected argument", arguments[1]);
     }
-    return refused(first);
+    return refused(isOption(first) ? "unknown option" : "unexpected argument", first);
 }
 
 CommandLineAnswer answerCommandLine(int argc, const char* const* argv, const HostUsage& host) {
@@ -102,7 +112,8 @@ CommandLineAnswer answerCommandLine(int argc, const char* const* argv, const Hos
 
 std::string usageText(const HostUsage& host) {
     std::string statuses =
-        "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown option, ";
+        "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown option or "
+        "argument, ";
     if (!host.statuses.empty()) {
         statuses += host.statuses;
         statuses += ", ";

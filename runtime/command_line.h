@@ -32,8 +32,9 @@ struct CommandLineAnswer {
 
 // arguments: the command line without the program's name. The first argument decides: "-h" or
 // "--help" gives the usage (usageText), "-V" or "--version" the version, both with status 0 and
-// whatever follows them; any other argument (a word, "-x", "--hepl", "") is reported with
-// status 2.
+// whatever follows them; "--" alone runs the dialogue. Anything else is reported with status 2:
+// another option ("-x", "--hepl") as an unknown option, an operand (a word, "", "-", or whatever
+// follows "--") as an unexpected argument.
 CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
                                     const HostUsage& host);
 

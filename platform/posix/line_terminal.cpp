@@ -90,6 +90,11 @@ std::ptrdiff_t LineTerminalHost::readLines(char* bytes, std::size_t capacity) {
         }
         const ssize_t n = ::read(terminal.fd(), bytes, capacity);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        // The line mode echoed the line with its end: what was written before it is on a line
+        // above the terminal's cursor, and nothing waits on this one yet.
+        if (n > 0 && std::memchr(bytes, '\n', static_cast<std::size_t>(n)) != nullptr) {
+            pendingLine.clear();
+        }
         // 0: the end-of-file key at the start of a line, or a terminal that has gone.
         return n;
     }

@@ -38,8 +38,9 @@ public:
     void pause(int milliseconds) override;
 
     // After a stop and a continue, when both streams are the terminal, whose line mode has
-    // dropped the line half typed: what was written since the last line end (the prompt waiting
-    // for its answer) again, on a new line, as a shell shows its prompt again.
+    // dropped the line half typed: what was written after the terminal's last line end (the
+    // program's own, or the echo of an answer), that is the prompt waiting for its answer, again,
+    // on a new line, as a shell shows its prompt again.
     void showPendingLineAgain();
 
 private:
@@ -52,7 +53,7 @@ private:
     bool inputIsTerminal;
     bool outputIsTerminal;
     bool lineEndsOnly;        // LF alone: the terminal adds the CR
-    std::string pendingLine;  // written to the terminal since the last line end
+    std::string pendingLine;  // written to the terminal since the last line end on it
     BufferedInput lines{
         [this](char* bytes, std::size_t capacity) { return readLines(bytes, capacity); }};
 };

@@ -36,7 +36,8 @@ done <<'TABLE'
 --version;--version;0;geotime1 1.0.0;
 unknown long option;--frobnicate;2;;geotime1: unknown option '--frobnicate'/Try 'geotime1 --help'./
 unknown short option;-x;2;;geotime1: unknown option '-x'/Try 'geotime1 --help'./
-a stray word;15;2;;geotime1: unknown option '15'/Try 'geotime1 --help'./
+a stray word;stray;2;;geotime1: unexpected argument 'stray'/Try 'geotime1 --help'./
+an option after the end of the options;-- -h;2;;geotime1: unexpected argument '-h'/Try 'geotime1 --help'./
 TABLE
 
 # The usage: lines of at most 79 columns, every status of this host, and what is true of it (and
@@ -46,7 +47,7 @@ check "usage: lines of at most 79 columns" 0 "$(lines "$work/usage" | awk 'lengt
 usage=$(lines "$work/usage" | tr '\n' ' ')
 phrases=$source_dir/platform/$host/tests/usage_phrases.txt
 check "the phrases of the usage on $host are there" 1 "$([ -s "$phrases" ] && echo 1 || echo 0)"
-says=("0 normal end" "1 run-time error" "2 unknown option" "130 break" "255 fatal error")
+says=("0 normal end" "1 run-time error" "2 unknown option or argument" "130 break" "255 fatal error")
 nots=()
 while read -r word phrase; do
     case $word in
