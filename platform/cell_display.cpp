@@ -7,7 +7,7 @@ namespace platform {
 void CellDisplay::start(int columns, int rows, const Cursor& cursor) {
     grid.resize(columns, rows);
     cursor_ = cursor;
-    through_.reset();
+    series.reset();
     drawnAttribute = pc::standardAttribute;
     changes = Changes{};
 }
@@ -17,7 +17,7 @@ void CellDisplay::start(int columns, int rows) {
 }
 
 void CellDisplay::drawn(int top, int bottom, pc::Attribute attribute) {
-    through_.reset();
+    series.reset();
     drawnAttribute = attribute;
     changes.top = changes.rows() ? std::min(changes.top, top) : top;
     changes.bottom = std::max(changes.bottom, bottom);
@@ -39,11 +39,11 @@ void CellDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
 }
 
 void CellDisplay::showCursor(int row, int column, CursorShape shape) {
-    if (through_) {
-        if (through_->row == row && through_->column == column) {
-            through_->wrapPending = false;
+    if (series) {
+        if (series->row == row && series->column == column) {
+            series->wrapPending = false;
         } else {
-            through_.reset();  // the next bytes start where they are told
+            series.reset();  // the next bytes start where they are told
         }
     }
     cursor_ = Cursor{row, column, shape, !cursorHidden(shape), true};
@@ -62,20 +62,20 @@ void CellDisplay::bell() {
 void CellDisplay::writeThrough(int row, int column, std::string_view bytes) {
     const CellSize device = deviceSize();
     std::optional<CellPosition> start;
-    if (!through_) {
+    if (!series) {
         // Within what the device shows of the cells: a full line's bytes start on its last cell.
         start = CellPosition{std::clamp(row, 1, std::min(grid.rows(), device.rows)),
                              std::clamp(column, 1, std::min(grid.columns(), device.columns))};
-        through_ = CellGrid::Through{start->row, start->column, false};
+        series = CellGrid::Through{start->row, start->column, false};
         cursor_.row = start->row;
         cursor_.column = start->column;
         cursor_.placed = true;
     }
     const std::optional<CellPosition> reported = sendThrough(bytes, start);
-    grid.writeThrough(*through_, bytes, throughAttribute(), device.columns, device.rows);
-    if (reported) through_ = CellGrid::Through{reported->row, reported->column, false};
-    cursor_.row = through_->row;
-    cursor_.column = through_->column;
+    grid.writeThrough(*series, bytes, throughAttribute(), device.columns, device.rows);
+    if (reported) series = CellGrid::Through{reported->row, reported->column, false};
+    cursor_.row = series->row;
+    cursor_.column = series->column;
     cursor_.placed = true;
     changes.cursor = true;
 }
@@ -86,12 +86,12 @@ std::optional<CellPosition> CellDisplay::sendThrough(std::string_view,
 }
 
 std::optional<CellPosition> CellDisplay::cursorAfterThrough() const {
-    if (!through_) return std::nullopt;
-    return CellPosition{through_->row, through_->column};
+    if (!series) return std::nullopt;
+    return CellPosition{series->row, series->column};
 }
 
 void CellDisplay::throughPlacedAt(CellPosition at) {
-    through_ = CellGrid::Through{at.row, at.column, false};
+    series = CellGrid::Through{at.row, at.column, false};
     cursor_.row = at.row;
     cursor_.column = at.column;
     cursor_.placed = true;

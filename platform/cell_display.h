@@ -76,14 +76,13 @@ protected:
     // The device's cursor now stands at `at` of the series, with no wrap held back (a terminal's
     // cursor placed there): more bytes written through go on from it.
     void throughPlacedAt(CellPosition at);
-    const std::optional<CellGrid::Through>& through() const { return through_; }
 
 private:
     void drawn(int top, int bottom, pc::Attribute attribute);
 
     CellGrid grid;
     Cursor cursor_;
-    std::optional<CellGrid::Through> through_;  // while bytes written through go on
+    std::optional<CellGrid::Through> series;  // of bytes written through, while it goes on
     pc::Attribute drawnAttribute = pc::standardAttribute;
     Changes changes;
 };

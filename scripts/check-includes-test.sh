@@ -12,6 +12,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 tar -cf - --exclude=node_modules runtime console dialogue platform scripts/check-includes.sh |
     tar -xf - -C "$scratch"
+# A new host whose program is a POSIX process, known by its CMakeLists.txt alone.
+mkdir -p "$scratch/platform/planted_window"
+echo 'geotime_program(geotime1 POSIX_PROCESS SOURCES main.cpp)' >"$scratch/platform/planted_window/CMakeLists.txt"
 
 # name | planted file | its includes (\n between two) | the check's expected line, or "pass"
 cases=(
@@ -21,6 +24,8 @@ cases=(
     "a system header in the core|console/planted.inc|#  include <time.h>|console/planted.inc:1 -> <time.h> (not a header of the C++ standard library: the host-free layer console includes no other)"
     "a cross-host include|platform/windows/planted.c|#include \"platform/posix_process/signals.h\"|platform/windows/planted.c:1 -> platform/posix_process/signals.h (the host platform/windows may include its own folder and: runtime platform runtime/support runtime/extended)"
     "test support in the product|platform/posix/planted.cpp|#include \"tests/fakes/memory_display.h\"|platform/posix/planted.cpp:1 -> tests/fakes/memory_display.h (only test sources, in a folder named tests, include tests/)"
+    "a new host of a POSIX process|platform/planted_window/main.cpp|#include \"platform/posix_process/program.h\"\n#include \"platform/vt/sequences.h\"|pass"
+    "a new host of no POSIX process|platform/planted_page/main.cpp|#include \"platform/posix_process/program.h\"|platform/planted_page/main.cpp:1 -> platform/posix_process/program.h (the host platform/planted_page, not named in scripts/check-includes.sh, may include its own folder and: runtime platform platform/vt runtime/support runtime/extended)"
     "a host test using tests/|platform/posix/tests/planted_test.cpp|#include <unistd.h>\\n#include \"platform/posix/terminal.h\"\\n#include \"tests/fakes/memory_display.h\"|pass"
 )
 

@@ -38,13 +38,23 @@ declare -A may=(
     [platform/posix_process]="runtime platform runtime/support runtime/extended"
 )
 # What each host may include besides its own folder (and the folders inside it). Only a POSIX
-# process includes platform/posix_process; a host not named here gets the shared list.
+# process includes platform/posix_process; a host not named here gets the shared list, and
+# platform/posix_process with it where its CMakeLists.txt makes a POSIX process's program
+# (geotime_program with POSIX_PROCESS), so that a new host needs no line here.
 shared="runtime platform platform/vt runtime/support runtime/extended"
 declare -A host_may=(
     [posix]="$shared platform/posix_process"
     [windows]="runtime platform runtime/support runtime/extended"
     [web]="$shared"
 )
+for folder in platform/*/; do
+    host=${folder#platform/}
+    host=${host%/}
+    if [[ ! -v host_may[$host] && ! -v may[platform/$host] ]] &&
+        grep -qE 'geotime_program\([^)]*POSIX_PROCESS' "$folder/CMakeLists.txt" 2>/dev/null; then
+        host_may[$host]="$shared platform/posix_process"
+    fi
+done
 # Layers whose code must build anywhere: of the headers that are not the project's, only the C++
 # standard library's (C++20, the C headers in their <cname> form).
 host_free="runtime/extended runtime/support platform console/numbers console dialogue runtime

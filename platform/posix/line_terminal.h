@@ -23,9 +23,6 @@ class LineTerminalHost final : public Host {
 public:
     LineTerminalHost(PosixHost& host, PosixTerminal& terminal);
 
-    bool inputIsConsole() override { return inputIsTerminal; }
-    bool outputIsConsole() override { return outputIsTerminal; }
-    bool consoleIsLineTerminal() override { return true; }
     // To the terminal each CR LF goes as LF where the terminal adds the CR itself.
     void writeOutput(std::string_view bytes) override;
     // From the terminal, in its line mode: the bytes of each line as it is entered. The
@@ -44,6 +41,9 @@ public:
     void showPendingLineAgain();
 
 private:
+    bool inputIsConsole() override { return inputIsTerminal; }
+    bool outputIsConsole() override { return outputIsTerminal; }
+    bool consoleIsLineTerminal() override { return true; }
     // The lines as the terminal gives them; a continue while a line is awaited shows the pending
     // line again.
     std::ptrdiff_t readLines(char* bytes, std::size_t capacity);

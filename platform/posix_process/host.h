@@ -38,9 +38,6 @@ public:
     PosixHost(const PosixHost&) = delete;
     PosixHost& operator=(const PosixHost&) = delete;
 
-    // By the host's rule.
-    bool inputIsConsole() override;
-    bool outputIsConsole() override;
     // Whole writes, surviving partial writes and interruptions; a failure (a closed pipe, a full
     // disk) drops the bytes and is otherwise ignored. Standard output that is not a terminal
     // gathers the bytes and writes them in large pieces (gathered_output.h).
@@ -50,6 +47,11 @@ public:
     std::optional<std::string> environment(const char* name) override;
     // Sleeps the whole time, through signals (sleepFor: what was gathered is written first).
     void pause(int milliseconds) override;
+
+protected:
+    // By the host's rule; asked through redirection().
+    bool inputIsConsole() override;
+    bool outputIsConsole() override;
 
 private:
     // Standard input; its end after a read error too. Anything but a file may wait for its writer,

@@ -11,7 +11,6 @@
 
 namespace platform {
 
-// What the display needs of the terminal it draws on.
 // The modes the terminal reported at start (DECRQM, DECRQSS); empty where it did not answer.
 struct FoundModes {
     std::optional<bool> autowrap;       // DECAWM, ?7
@@ -29,6 +28,7 @@ struct KnownTerminal {
     FoundModes modes;
 };
 
+// What the display needs of the terminal it draws on.
 class TerminalLink {
 public:
     virtual ~TerminalLink() = default;

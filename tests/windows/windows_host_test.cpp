@@ -35,8 +35,8 @@ std::string everyByte() {
 TEST(WindowsHost, pipesCarryEveryByteBothWays) {
     Pipe in, out;
     platform::WindowsHost host(in.read, out.write);
-    EXPECT_FALSE(host.inputIsConsole());
-    EXPECT_FALSE(host.outputIsConsole());
+    EXPECT_TRUE(host.redirection().input);
+    EXPECT_TRUE(host.redirection().output);
     const std::string bytes = everyByte();
     DWORD written = 0;
     WriteFile(in.write, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);

@@ -191,11 +191,11 @@ TEST_F(TerminalOnPty, onlyThisTerminalIsTheConsole) {
     EXPECT_FALSE(platform::isSameTerminal(terminal->fd(), pty.master));
 
     platform::PosixHost host(terminal->fd(), same, pipeEnds[1]);
-    EXPECT_TRUE(host.inputIsConsole());
-    EXPECT_FALSE(host.outputIsConsole());
+    EXPECT_FALSE(host.redirection().input);
+    EXPECT_TRUE(host.redirection().output);
     platform::PosixHost alone(-1, same, same);
-    EXPECT_FALSE(alone.inputIsConsole());
-    EXPECT_FALSE(alone.outputIsConsole());
+    EXPECT_TRUE(alone.redirection().input);
+    EXPECT_TRUE(alone.redirection().output);
     close(same);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
