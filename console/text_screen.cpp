@@ -31,6 +31,13 @@ constexpr bool actsOnScreen(std::uint8_t c) {
     }
 }
 
+// The codes that the byte stream acts on or drops; every other byte goes out as it is and takes
+// one column.
+constexpr bool actsOnStream(std::uint8_t c) {
+    constexpr std::uint32_t codes = 1u << 0 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13;
+    return c < 32 && ((codes >> c) & 1) != 0;
+}
+
 // The next column of the form 8k + 1 after column.
 constexpr int nextTabStop(int column) {
     return (column - 1) / tabWidth * tabWidth + tabWidth + 1;
@@ -113,7 +120,7 @@ void TextScreen::putText(std::string_view text) {
             screenText(text);
             break;
         case Route::stream:
-            for (char c : text) streamChar(static_cast<std::uint8_t>(c));
+            streamText(text);
             break;
         case Route::nowhere:
             break;
@@ -142,7 +149,8 @@ void TextScreen::newLineOnScreen() {
 void TextScreen::ringBell() {
     flushIfDrawn();
     if (run.redirection().textAsStream()) {
-        host.writeOutput("\a");
+        Batch batch(*this);
+        streamBytes += '\a';  // the column does not move
     } else {
         display.bell();
     }
@@ -270,6 +278,20 @@ void TextScreen::screenNewLine() {
     }
 }
 
+// Runs of bytes that only move the column are appended whole.
+void TextScreen::streamText(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = at;
+        while (end < text.size() && !actsOnStream(static_cast<std::uint8_t>(text[end]))) ++end;
+        streamBytes.append(text.data() + at, end - at);
+        streamColumn += static_cast<int>(end - at);
+        if (end == text.size()) return;
+        streamChar(static_cast<std::uint8_t>(text[end]));
+        at = end + 1;
+    }
+}
+
 void TextScreen::streamChar(std::uint8_t c) {
     switch (c) {
         case 0:
@@ -333,6 +355,7 @@ void TextScreen::setCursor(int row, int column) {
 }
 
 void TextScreen::showCursor(platform::CursorShape shape) {
+    sendStream();
     display.showCursor(cursorRow_, cursorColumn_, shape);
     terminalCursorShown = true;
     flushDisplay();

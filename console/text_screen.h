@@ -83,9 +83,11 @@ public:
         drawnSinceFlush = false;
         display.flush();
     }
-    // flushDisplay when anything was drawn since the last one: for the reads of redirected input,
-    // one per byte.
+    // Sends the stream's bytes gathered so far, inside a batch too, and flushDisplay when
+    // anything was drawn since the last one: for the reads of redirected input, which may wait for
+    // a writer who waits for this output.
     void flushIfDrawn() {
+        sendStream();
         if (drawnSinceFlush) flushDisplay();
     }
     // After a CR LF written through to standard output: column 1 of the next row, staying on
@@ -103,7 +105,8 @@ public:
     bool screenUsed() const { return screenUsed_; }
     platform::CursorShape startCursorShape() const { return startCursorShape_; }
 
-    // Gathers the stream bytes of one operation into one write; operations nest.
+    // Gathers the stream bytes of one operation into one write to the host, sent when the
+    // outermost batch ends or at a wait for a key (showCursor, flushIfDrawn); batches nest.
     class Batch {
     public:
         explicit Batch(TextScreen& s) : screen(s) { ++screen.batchDepth; }
@@ -133,6 +136,7 @@ private:
     void finishTypedText(std::string_view rest);
     void blankLastRow();
     std::string keyLineText() const;
+    void streamText(std::string_view text);
     void streamChar(std::uint8_t c);
     void sendStream();
 

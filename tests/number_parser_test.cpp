@@ -5,7 +5,6 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
-#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -13,7 +12,6 @@
 
 #include "decimal_reference.h"
 #include "runtime/extended/uint128.h"
-#include "runtime/support/run_state.h"
 #include "support/slow_paths.h"
 
 namespace {
@@ -413,32 +411,6 @@ TEST(ScanNumber, commonFormAgreesWithTheFullScanner) {
         }
     }
     EXPECT_EQ(failures, 0);
-}
-
-// ---- parseNumber and the verdict on a line ---------------------------------------------------
-
-TEST(ParseNumber, raisesThroughTheRunState) {
-    struct Case {
-        const char* text;
-        std::optional<runtime::ErrorCode> code;  // empty: no error
-    };
-    const Case cases[] = {{"12", std::nullopt},
-                          {"1E39", runtime::ErrorCode::overflow},
-                          {"1.5%", runtime::ErrorCode::typeMismatch},
-                          {"12 x", std::nullopt}};
-    for (const Case& c : cases) {
-        runtime::RunState run;
-        std::optional<runtime::ErrorCode> raised;
-        try {
-            const runtime::RunState::ErrorTrap trap(run);
-            console::parseNumber(run, c.text, 0);
-        } catch (const runtime::TrappedError& e) {
-            raised = e.code;
-        }
-        EXPECT_EQ(raised, c.code) << c.text;
-    }
-    runtime::RunState untrapped;
-    EXPECT_THROW(console::parseNumber(untrapped, "1E400", 0), runtime::ProgramEnd);
 }
 
 // ---- Random comparison with the reference ----------------------------------------------------

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "console/numbers/number_scanner.h"
-#include "runtime/support/run_state.h"
 
 namespace console {
 
@@ -88,33 +87,15 @@ using scanning::maxDigits;
     return true;
 }
 
-// scanNumber, inline in both of its callers.
-[[gnu::always_inline]] inline ScannedNumber scan(std::string_view text, std::size_t start) {
+}  // namespace
+
+ScannedNumber scanNumber(std::string_view text, std::size_t start) {
     const Line line{text.data(), text.size()};
     std::size_t i = std::min(start, text.size());
     while (isBlank(line.at(i))) ++i;
     // The short path takes no radix item: it needs a digit or a point first.
     if (ScannedNumber r; scanCommonDecimal(line, i, r)) return r;
     return scanning::scanItem(line, i);
-}
-
-}  // namespace
-
-ScannedNumber scanNumber(std::string_view text, std::size_t start) {
-    return scan(text, start);
-}
-
-ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::size_t start) {
-    const ScannedNumber r = scan(line, start);
-    switch (r.outcome) {
-        case ParseOutcome::ok:
-            break;
-        case ParseOutcome::overflow:
-            run.raiseRuntimeError(runtime::ErrorCode::overflow);  // never returns: no fall-through
-        case ParseOutcome::typeMismatch:
-            run.raiseRuntimeError(runtime::ErrorCode::typeMismatch);
-    }
-    return r;
 }
 
 }  // namespace console
