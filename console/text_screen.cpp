@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "console/byte_words.h"
 #include "runtime/support/run_state.h"
 
 namespace console {
@@ -134,7 +135,8 @@ void TextScreen::newLine() {
             newLineOnScreen();
             break;
         case Route::stream:
-            streamChar(13);
+            streamBytes.append("\r\n", 2);
+            streamColumn = 1;
             break;
         case Route::nowhere:
             break;
@@ -204,6 +206,8 @@ void TextScreen::screenText(std::string_view text) {
             continue;
         }
         std::size_t end = at + 1;
+        // Words without a byte below 32, where every code that acts on the screen is.
+        while (text.size() - end >= 8 && !anyByteBelow(wordAt(text.data() + end), 32)) end += 8;
         while (end < text.size() && !actsOnScreen(static_cast<std::uint8_t>(text[end]))) ++end;
         screenPrintable(text.substr(at, end - at));
         at = end;
@@ -283,6 +287,13 @@ void TextScreen::streamText(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = at;
+        // Words without a byte below 14, where every code that acts on the stream is; the last
+        // word of a longer text may overlap the one before it.
+        while (text.size() - end >= 8 && !anyByteBelow(wordAt(text.data() + end), 14)) end += 8;
+        if (end < text.size() && end >= 8 &&
+            !anyByteBelow(wordAt(text.data() + text.size() - 8), 14)) {
+            end = text.size();
+        }
         while (end < text.size() && !actsOnStream(static_cast<std::uint8_t>(text[end]))) ++end;
         streamBytes.append(text.data() + at, end - at);
         streamColumn += static_cast<int>(end - at);
