@@ -211,6 +211,19 @@ TEST(InputNumber, redirectedOutputWritesTheTranscriptAndMovesTheScreen) {
     EXPECT_EQ(rig.screen.cursorRow(), 3);
 }
 
+// What a refused line writes, from its typed text to the next prompt, reaches the host in one
+// write, at the wait for the next line; the accepted line's in one more as the input returns.
+TEST(InputNumber, eachLineReachesTheStreamInOneWrite) {
+    ConsoleRig rig(80, 25, {.input = true, .output = true});
+    rig.setInput("abc\r\n1E39\r\n" + std::string(255, '9') + "\r\n5\r\n");
+    EXPECT_EQ(input(rig, "N: "), 5.0f);
+    const std::string redo = "\r\nRedo from start\r\nN: ";
+    EXPECT_EQ(rig.host.output, "N: abc\r\n" + redo + "1E39\r\n\r\nOverflow" + redo +
+                                   std::string(255, '9') + "\r\n\r\nOverflow" + redo + "5\r\n");
+    EXPECT_EQ(rig.host.writes, 5);  // the first prompt, three refused lines, the accepted one
+    EXPECT_EQ(rig.run.lastErrorCode, 0);
+}
+
 TEST(InputNumber, redirectedInputShowsTheDialogueOnTheScreen) {
     ConsoleRig rig(80, 25, {.input = true, .output = false});
     rig.setInput("x\r\n5\r\n");
