@@ -40,7 +40,8 @@ const RefusalTexts& refusalTexts() {
 
 // Reads the items of line into values; false when the line is to be typed again. An item that
 // the scan refuses gets its message here, on a line of its own below the typed line.
-bool readItems(TextScreen& screen, std::string_view line, std::span<float> values) {
+bool readItems(TextScreen& screen, const RefusalTexts& texts, std::string_view line,
+               std::span<float> values) {
     std::size_t at = 0;
     char found = 0;
     for (std::size_t item = 0; item < values.size(); ++item) {
@@ -51,8 +52,7 @@ bool readItems(TextScreen& screen, std::string_view line, std::span<float> value
         const ScannedNumber number = scanNumber(line, at);
         if (number.outcome != ParseOutcome::ok) {
             screen.newLine();
-            const auto& message =
-                refusalTexts().outcomeMessages[static_cast<std::size_t>(number.outcome)];
+            const auto& message = texts.outcomeMessages[static_cast<std::size_t>(number.outcome)];
             if (message) screen.putText(*message);
             return false;
         }
@@ -69,6 +69,7 @@ bool readItems(TextScreen& screen, std::string_view line, std::span<float> value
 void inputValues(TextScreen& screen, LineEditor& editor, std::string_view prompt,
                  const InputRequest& request, std::span<float> values) {
     assert(values.size() == request.itemCount());
+    const RefusalTexts& texts = refusalTexts();
     // What a line and its refusal write goes out at the wait for the next key, in one piece.
     const TextScreen::Batch batch(screen);
     for (;;) {
@@ -76,9 +77,9 @@ void inputValues(TextScreen& screen, LineEditor& editor, std::string_view prompt
         if (!request.noQuestionMark()) screen.putText("? ");
         const std::string_view line = editor.editLine();
         if (!request.stayOnLine()) screen.endInputLine();
-        if (readItems(screen, line, values)) return;
+        if (readItems(screen, texts, line, values)) return;
         screen.newLine();
-        screen.putText(refusalTexts().redoFromStart);
+        screen.putText(texts.redoFromStart);
         screen.newLine();
     }
 }

@@ -68,15 +68,6 @@ bool TextScreen::openConsole() {
     return true;
 }
 
-TextScreen::Route TextScreen::route() const {
-    const runtime::Redirection& redirection = run.redirection();
-    if (!redirection.textAsStream()) return Route::screen;
-    // The echo of a line typed on the console shows on the screen; the line terminal shows its
-    // own echo.
-    if (lineInput) return redirection.keysAsBytes() ? Route::nowhere : Route::screen;
-    return Route::stream;
-}
-
 void TextScreen::useScreen() {
     drawnSinceFlush = true;
     if (!screenUsed_) {
@@ -284,9 +275,8 @@ void TextScreen::screenNewLine() {
 
 // Runs of bytes that only move the column are appended whole.
 void TextScreen::streamText(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = at;
+    while (!text.empty()) {
+        std::size_t end = 0;
         // Words without a byte below 14, where every code that acts on the stream is; the last
         // word of a longer text may overlap the one before it.
         while (text.size() - end >= 8 && !anyByteBelow(wordAt(text.data() + end), 14)) end += 8;
@@ -295,11 +285,11 @@ void TextScreen::streamText(std::string_view text) {
             end = text.size();
         }
         while (end < text.size() && !actsOnStream(static_cast<std::uint8_t>(text[end]))) ++end;
-        streamBytes.append(text.data() + at, end - at);
-        streamColumn += static_cast<int>(end - at);
+        streamBytes.append(text.data(), end);
+        streamColumn += static_cast<int>(end);
         if (end == text.size()) return;
         streamChar(static_cast<std::uint8_t>(text[end]));
-        at = end + 1;
+        text.remove_prefix(end + 1);
     }
 }
 

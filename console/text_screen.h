@@ -10,10 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/host.h"
-
-namespace runtime {
-class RunState;
-}
+#include "runtime/support/run_state.h"
 
 namespace console {
 
@@ -125,7 +122,14 @@ private:
     friend struct TestProbe;
 
     enum class Route : std::uint8_t { screen, stream, nowhere };
-    Route route() const;
+    Route route() const {
+        const runtime::Redirection& redirection = run.redirection();
+        if (!redirection.textAsStream()) return Route::screen;
+        // The echo of a line typed on the console shows on the screen; the line terminal shows
+        // its own echo.
+        if (lineInput) return redirection.keysAsBytes() ? Route::nowhere : Route::screen;
+        return Route::stream;
+    }
 
     void useScreen();
     void screenText(std::string_view text);
