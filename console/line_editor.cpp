@@ -66,7 +66,7 @@ std::string_view LineEditor::editLine() {
 
 std::optional<KeyResult> LineEditor::readKey() {
     if (keys.redirected()) {
-        screen.flushIfDrawn();  // the echo so far is seen even when the pipe makes us wait
+        screen.sendGathered();  // the echo so far is seen even when the pipe makes us wait
         return keys.next();
     }
     screen.showCursor(insertMode ? platform::lowerHalfCursor : platform::underlineCursor);
@@ -78,14 +78,14 @@ std::optional<KeyResult> LineEditor::readKey() {
 // The typed characters at the front of redirected input, taken at once and put in as the same
 // number of keys one by one would be: the same batches, the same flushes of the echo.
 void LineEditor::typeAhead() {
-    screen.flushIfDrawn();  // the echo so far is seen even when the pipe makes us wait
+    screen.sendGathered();  // the echo so far is seen even when the pipe makes us wait
     char typed[maxLineBytes + 1];
     const std::size_t count = keys.takeTyped(typed, sizeof typed);
     // pending fills up to its 16 and goes in when one more character comes.
     for (std::size_t i = 0; i < count;) {
         if (pendingCount == maxPendingBytes) {
             insertPending();
-            screen.flushIfDrawn();
+            screen.sendGathered();
         }
         const std::size_t n = std::min(maxPendingBytes - pendingCount, count - i);
         std::copy_n(typed + i, n, pending.begin() + static_cast<std::ptrdiff_t>(pendingCount));

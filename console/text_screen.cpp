@@ -140,7 +140,7 @@ void TextScreen::newLineOnScreen() {
 }
 
 void TextScreen::ringBell() {
-    flushIfDrawn();
+    sendGathered();
     if (run.redirection().textAsStream()) {
         Batch batch(*this);
         streamBytes += '\a';  // the column does not move

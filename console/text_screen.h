@@ -80,10 +80,10 @@ public:
         drawnSinceFlush = false;
         display.flush();
     }
-    // Sends the stream's bytes gathered so far, inside a batch too, and flushDisplay when
-    // anything was drawn since the last one: for the reads of redirected input, which may wait for
-    // a writer who waits for this output.
-    void flushIfDrawn() {
+    // Sends what is gathered: the stream's bytes to the host, inside a batch too, and what was
+    // drawn since the last flushDisplay to the display. For the reads of redirected input, which
+    // may wait for a writer who waits for this output, and before the bell.
+    void sendGathered() {
         sendStream();
         if (drawnSinceFlush) flushDisplay();
     }
@@ -103,7 +103,7 @@ public:
     platform::CursorShape startCursorShape() const { return startCursorShape_; }
 
     // Gathers the stream bytes of one operation into one write to the host, sent when the
-    // outermost batch ends or at a wait for a key (showCursor, flushIfDrawn); batches nest.
+    // outermost batch ends or at a wait for a key (showCursor, sendGathered); batches nest.
     class Batch {
     public:
         explicit Batch(TextScreen& s) : screen(s) { ++screen.batchDepth; }

@@ -78,6 +78,7 @@ inline std::size_t digitRun(const char* p, const char* end) {
     while (p != end && digitValue(*p) < 10) ++p;
     return static_cast<std::size_t>(p - from);
 }
+
 // Whether digits · 10^q (0 < digits < 10^18), rounded to a 64-bit significand, reaches the
 // largest double. The least value that does is Y = (2^53 - 1) · 2^971 - 2^959 (the tie below the
 // largest double goes to it, whose significand is even). Y has 309 decimal digits, its first 18
