@@ -126,7 +126,7 @@ void TextScreen::newLine() {
             newLineOnScreen();
             break;
         case Route::stream:
-            streamBytes.append("\r\n", 2);
+            appendStream("\r\n");
             streamColumn = 1;
             break;
         case Route::nowhere:
@@ -143,7 +143,7 @@ void TextScreen::ringBell() {
     sendGathered();
     if (run.redirection().textAsStream()) {
         Batch batch(*this);
-        streamBytes += '\a';  // the column does not move
+        appendStream("\a");  // the column does not move
     } else {
         display.bell();
     }
@@ -285,7 +285,7 @@ void TextScreen::streamText(std::string_view text) {
             end = text.size();
         }
         while (end < text.size() && !actsOnStream(static_cast<std::uint8_t>(text[end]))) ++end;
-        streamBytes.append(text.data(), end);
+        appendStream(text.substr(0, end));
         streamColumn += static_cast<int>(end);
         if (end == text.size()) return;
         streamChar(static_cast<std::uint8_t>(text[end]));
@@ -299,7 +299,7 @@ void TextScreen::streamChar(std::uint8_t c) {
             return;  // dropped: the column does not move either
         case 10:
         case 13:
-            streamBytes += "\r\n";
+            appendStream("\r\n");
             streamColumn = 1;
             return;
         case 9:
@@ -312,13 +312,24 @@ void TextScreen::streamChar(std::uint8_t c) {
         default:
             ++streamColumn;
     }
-    streamBytes += static_cast<char>(c);
+    const char byte = static_cast<char>(c);
+    appendStream(std::string_view(&byte, 1));
 }
 
 void TextScreen::sendStream() {
-    if (streamBytes.empty()) return;
-    host.writeOutput(streamBytes);  // a failed write is ignored by the host
-    streamBytes.clear();
+    if (streamSize == 0) return;
+    host.writeOutput(std::string_view(streamBytes.data(), streamSize));  // failures are ignored
+    streamSize = 0;
+}
+
+void TextScreen::appendLongStream(std::string_view bytes) {
+    sendStream();
+    if (bytes.size() > streamBytes.size()) {
+        host.writeOutput(bytes);
+        return;
+    }
+    std::copy(bytes.begin(), bytes.end(), streamBytes.begin());
+    streamSize = bytes.size();
 }
 
 int TextScreen::usedColumns() const {

@@ -3,6 +3,7 @@
 // every character to the display, to the standard-output byte stream, or nowhere. The cells are
 // the display's: the screen sends them there and keeps none of its own.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -142,6 +143,14 @@ private:
     std::string keyLineText() const;
     void streamText(std::string_view text);
     void streamChar(std::uint8_t c);
+    // Gathers bytes for the host; what does not fit sends what is gathered first.
+    void appendStream(std::string_view bytes) {
+        if (bytes.size() > streamBytes.size() - streamSize) return appendLongStream(bytes);
+        std::copy(bytes.begin(), bytes.end(),
+                  streamBytes.begin() + static_cast<std::ptrdiff_t>(streamSize));
+        streamSize += bytes.size();
+    }
+    void appendLongStream(std::string_view bytes);
     void sendStream();
 
     platform::Display& display;
@@ -164,7 +173,9 @@ private:
     bool drawnSinceFlush = false;
     platform::CursorShape startCursorShape_ = platform::startCursorShape;
 
-    std::string streamBytes;
+    // A batch bigger than this goes to the host in more than one write.
+    std::array<char, 4096> streamBytes;
+    std::size_t streamSize = 0;
     int batchDepth = 0;
 };
 
