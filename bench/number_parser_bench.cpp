@@ -1,5 +1,6 @@
-// Reading the 4096 shared texts: parseNumber against glibc strtof and fast_float. Each iteration
-// reads one of them, in turn, so the time shown is the time per value, as in the number text's.
+// Reading the 4096 shared texts: the number parser (scanNumber) against glibc strtof and
+// fast_float. Each iteration reads one of them, in turn, so the time shown is the time per value,
+// as in the number text's.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,6 @@
 
 #include "bench/bench_inputs.h"
 #include "console/numbers/number_parser.h"
-#include "runtime/support/run_state.h"
 
 namespace {
 
@@ -47,9 +47,7 @@ void measure(benchmark::State& state, Read read) {
 }
 
 void BM_parseNumber(benchmark::State& state) {
-    runtime::RunState run;
-    measure(state,
-            [&run](const std::string& text) { return console::parseNumber(run, text, 0).value; });
+    measure(state, [](const std::string& text) { return console::scanNumber(text, 0).value; });
 }
 
 void BM_strtof(benchmark::State& state) {

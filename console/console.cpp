@@ -38,7 +38,7 @@ void Console::printNumber(float value) {
 }
 
 float Console::inputNumber(std::string_view prompt, const InputRequest& request) {
-    return console::inputNumber(screen_, editor, run, prompt, request);
+    return console::inputNumber(screen_, editor, prompt, request);
 }
 
 void Console::writeThrough(std::string_view bytes) {

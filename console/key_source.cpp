@@ -1,10 +1,23 @@
 #include "console/key_source.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
+
+#include "console/byte_words.h"
 
 namespace console {
 namespace {
+
+// Whether the eight bytes of v are all 32 to 253, the bytes that are typed as themselves.
+constexpr bool allTypedAsThemselves(std::uint64_t v) {
+    return !anyByteBelow(v, 32) && !anyByteBelow(~v, 2);
+}
+static_assert(allTypedAsThemselves(0x2020FDFD41613039u) &&
+              !allTypedAsThemselves(0x2020FEFD41613039u) &&
+              !allTypedAsThemselves(0x202020201F202020u) &&
+              !allTypedAsThemselves(0xFF20202020202020u));
 
 // Each byte of redirected input as a key, worked out once.
 const std::array<KeyResult, 256>& inputByteKeys() {
@@ -48,8 +61,13 @@ std::size_t KeySource::takeTyped(char* into, std::size_t max) {
         skipLineFeed = false;
         if (ahead.front() == '\n') at = 1;
     }
-    const std::array<KeyResult, 256>& keys = inputByteKeys();
     std::size_t count = 0;
+    // A line's common bytes go eight at a time.
+    for (; ahead.size() - at >= 8 && max - count >= 8; at += 8, count += 8) {
+        if (!allTypedAsThemselves(wordAt(ahead.data() + at))) break;
+        std::copy_n(ahead.data() + at, 8, into + count);
+    }
+    const std::array<KeyResult, 256>& keys = inputByteKeys();
     for (; at < ahead.size() && count < max; ++at) {
         const KeyResult key = keys[static_cast<std::uint8_t>(ahead[at])];
         if (key.kind != KeyResult::Kind::typed) break;

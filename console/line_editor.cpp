@@ -51,7 +51,8 @@ std::string_view LineEditor::editLine() {
     while (!done) {
         // Type-ahead is gathered; the batch goes in once the keyboard has caught up.
         if (!keys.redirected() && pendingCount > 0 && !keys.keyWaiting()) insertPending();
-        if (keys.redirected() && typeAhead()) continue;
+        // The key after a run of typed characters comes as the next key, whatever it is.
+        if (keys.redirected()) typeAhead();
         const std::optional<KeyResult> key = readKey();
         if (!key) {
             insertPending();
@@ -65,7 +66,7 @@ std::string_view LineEditor::editLine() {
 
 std::optional<KeyResult> LineEditor::readKey() {
     if (keys.redirected()) {
-        screen.flushIfDrawn();  // the echo so far is seen even when the pipe makes us wait
+        screen.sendGathered();  // the echo so far is seen even when the pipe makes us wait
         return keys.next();
     }
     screen.showCursor(insertMode ? platform::lowerHalfCursor : platform::underlineCursor);
@@ -76,18 +77,21 @@ std::optional<KeyResult> LineEditor::readKey() {
 
 // The typed characters at the front of redirected input, taken at once and put in as the same
 // number of keys one by one would be: the same batches, the same flushes of the echo.
-bool LineEditor::typeAhead() {
-    screen.flushIfDrawn();  // the echo so far is seen even when the pipe makes us wait
+void LineEditor::typeAhead() {
+    screen.sendGathered();  // the echo so far is seen even when the pipe makes us wait
     char typed[maxLineBytes + 1];
     const std::size_t count = keys.takeTyped(typed, sizeof typed);
-    for (std::size_t i = 0; i < count; ++i) {
+    // pending fills up to its 16 and goes in when one more character comes.
+    for (std::size_t i = 0; i < count;) {
         if (pendingCount == maxPendingBytes) {
             insertPending();
-            screen.flushIfDrawn();
+            screen.sendGathered();
         }
-        pending[pendingCount++] = typed[i];
+        const std::size_t n = std::min(maxPendingBytes - pendingCount, count - i);
+        std::copy_n(typed + i, n, pending.begin() + static_cast<std::ptrdiff_t>(pendingCount));
+        pendingCount += n;
+        i += n;
     }
-    return count > 0;
 }
 
 void LineEditor::act(KeyResult key) {
@@ -224,17 +228,29 @@ void LineEditor::insertCharacters(std::string_view characters) {
         screen.ringBell();
         return;
     }
+    if (!echo) {  // nothing to redisplay, so nothing to compare with
+        placeCharacters(characters);
+        return;
+    }
     const Snapshot before = snapshot();
+    placeCharacters(characters);
+    // Nothing before the old cursor changed.
+    redisplayChange(before, before.cursor);
+}
+
+// requires the line to take the characters (insertCharacters has checked it)
+void LineEditor::placeCharacters(std::string_view characters) {
+    const std::size_t count = characters.size();
     const auto at = text.begin() + static_cast<std::ptrdiff_t>(cursor);
     if (insertMode) {
         std::copy_backward(at, text.begin() + static_cast<std::ptrdiff_t>(length),
                            text.begin() + static_cast<std::ptrdiff_t>(length + count));
+        length += count;
+    } else {
+        length = std::max(length, cursor + count);
     }
     std::copy(characters.begin(), characters.end(), at);
-    length = newLength;
     cursor += count;
-    // Nothing before the old cursor changed.
-    redisplayChange(before, before.cursor);
 }
 
 void LineEditor::removeAt(std::size_t index) {

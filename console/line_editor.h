@@ -44,12 +44,13 @@ private:
     std::string_view line() const { return {text.data(), length}; }
 
     std::optional<KeyResult> readKey();
-    bool typeAhead();
+    void typeAhead();
     void act(KeyResult key);
     void edit(EditCode code);
     void type(char c);
     void insertPending();
     void insertCharacters(std::string_view characters);
+    void placeCharacters(std::string_view characters);
     void removeAt(std::size_t index);
     // from: no position before it changed.
     void redisplayChange(const Snapshot& before, std::size_t from = 0);

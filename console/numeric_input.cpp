@@ -1,25 +1,46 @@
 #include "console/numeric_input.h"
 
+#include <array>
 #include <optional>
 
 #include "console/line_editor.h"
 #include "console/numbers/number_parser.h"
 #include "console/text_screen.h"
+#include "runtime/support/error_codes.h"
 #include "runtime/support/message_table.h"
-#include "runtime/support/run_state.h"
 
 namespace console {
 namespace {
 
-void putMessage(TextScreen& screen, std::uint16_t id) {
-    if (const std::optional<std::string_view> text = runtime::findMessage(id)) {
-        screen.putText(*text);
-    }
+// The run-time error that names why an item is refused. requires outcome != ParseOutcome::ok
+constexpr runtime::ErrorCode errorOf(ParseOutcome outcome) {
+    return outcome == ParseOutcome::overflow ? runtime::ErrorCode::overflow
+                                             : runtime::ErrorCode::typeMismatch;
 }
 
-// Reads the items of line into values; false when the line is to be typed again. An error of the
-// conversion comes back through the error trap: its message is written here.
-bool readItems(TextScreen& screen, runtime::RunState& run, std::string_view line,
+// The texts of a refused line, looked up once: the message of each outcome that refuses an item,
+// by outcome (none where the table has no entry: the line then shows only the redo), and the
+// request to type the line again.
+struct RefusalTexts {
+    std::array<std::optional<std::string_view>, 3> outcomeMessages;
+    std::string_view redoFromStart;
+};
+
+std::optional<std::string_view> errorMessage(ParseOutcome outcome) {
+    return runtime::findMessage(runtime::messageIdOf(runtime::codeOf(errorOf(outcome))));
+}
+
+const RefusalTexts& refusalTexts() {
+    static const RefusalTexts texts{
+        .outcomeMessages = {std::nullopt, errorMessage(ParseOutcome::overflow),
+                            errorMessage(ParseOutcome::typeMismatch)},
+        .redoFromStart = runtime::findMessage(runtime::redoFromStartMessage).value_or("")};
+    return texts;
+}
+
+// Reads the items of line into values; false when the line is to be typed again. An item that
+// the scan refuses gets its message here, on a line of its own below the typed line.
+bool readItems(TextScreen& screen, const RefusalTexts& texts, std::string_view line,
                std::span<float> values) {
     std::size_t at = 0;
     char found = 0;
@@ -28,14 +49,11 @@ bool readItems(TextScreen& screen, runtime::RunState& run, std::string_view line
             if (found != ',') return false;
             ++at;  // the next item starts after the comma
         }
-        ScannedNumber number;
-        try {
-            const runtime::RunState::ErrorTrap trap(run);
-            number = parseNumber(run, line, at);
-        } catch (const runtime::TrappedError& error) {
+        const ScannedNumber number = scanNumber(line, at);
+        if (number.outcome != ParseOutcome::ok) {
             screen.newLine();
-            putMessage(screen, static_cast<std::uint16_t>(runtime::errorMessageBase +
-                                                          runtime::codeOf(error.code)));
+            const auto& message = texts.outcomeMessages[static_cast<std::size_t>(number.outcome)];
+            if (message) screen.putText(*message);
             return false;
         }
         values[item] = number.value;
@@ -48,25 +66,28 @@ bool readItems(TextScreen& screen, runtime::RunState& run, std::string_view line
 
 }  // namespace
 
-void inputValues(TextScreen& screen, LineEditor& editor, runtime::RunState& run,
-                 std::string_view prompt, const InputRequest& request, std::span<float> values) {
+void inputValues(TextScreen& screen, LineEditor& editor, std::string_view prompt,
+                 const InputRequest& request, std::span<float> values) {
     assert(values.size() == request.itemCount());
+    const RefusalTexts& texts = refusalTexts();
+    // What a line and its refusal write goes out at the wait for the next key, in one piece.
+    const TextScreen::Batch batch(screen);
     for (;;) {
         screen.putText(prompt);
         if (!request.noQuestionMark()) screen.putText("? ");
         const std::string_view line = editor.editLine();
         if (!request.stayOnLine()) screen.endInputLine();
-        if (readItems(screen, run, line, values)) return;
+        if (readItems(screen, texts, line, values)) return;
         screen.newLine();
-        putMessage(screen, runtime::redoFromStartMessage);
+        screen.putText(texts.redoFromStart);
         screen.newLine();
     }
 }
 
-float inputNumber(TextScreen& screen, LineEditor& editor, runtime::RunState& run,
-                  std::string_view prompt, const InputRequest& request) {
+float inputNumber(TextScreen& screen, LineEditor& editor, std::string_view prompt,
+                  const InputRequest& request) {
     float value = 0;
-    inputValues(screen, editor, run, prompt, request, std::span<float>(&value, 1));
+    inputValues(screen, editor, prompt, request, std::span<float>(&value, 1));
     return value;
 }
 

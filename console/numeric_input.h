@@ -8,10 +8,6 @@
 #include <span>
 #include <string_view>
 
-namespace runtime {
-class RunState;
-}
-
 namespace console {
 
 class LineEditor;
@@ -47,14 +43,15 @@ inline constexpr std::uint8_t singleValueRequestBytes[] = {2, 0, InputRequest::n
                                                            InputRequest::singlePrecision};
 
 // Shows the prompt, edits one line and reads request.itemCount() values from it into values
-// (each type code is read as single precision, the only type ever requested); refused lines get
-// "Redo from start" and the prompt again.
+// (each type code is read as single precision, the only type ever requested); a refused line gets
+// its message ("Overflow", "Type mismatch"; none for a line that is only wrong), "Redo from start"
+// and the prompt again. Nothing is raised for it and the run state is not touched.
 // requires values.size() == request.itemCount().
-void inputValues(TextScreen& screen, LineEditor& editor, runtime::RunState& run,
-                 std::string_view prompt, const InputRequest& request, std::span<float> values);
+void inputValues(TextScreen& screen, LineEditor& editor, std::string_view prompt,
+                 const InputRequest& request, std::span<float> values);
 
 // inputValues for a request of one value; returns it.
-float inputNumber(TextScreen& screen, LineEditor& editor, runtime::RunState& run,
-                  std::string_view prompt, const InputRequest& request);
+float inputNumber(TextScreen& screen, LineEditor& editor, std::string_view prompt,
+                  const InputRequest& request);
 
 }  // namespace console

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "console/byte_words.h"
 #include "runtime/support/run_state.h"
 
 namespace console {
@@ -29,6 +30,13 @@ constexpr bool actsOnScreen(std::uint8_t c) {
         default:
             return false;
     }
+}
+
+// The codes that the byte stream acts on or drops; every other byte goes out as it is and takes
+// one column.
+constexpr bool actsOnStream(std::uint8_t c) {
+    constexpr std::uint32_t codes = 1u << 0 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13;
+    return c < 32 && ((codes >> c) & 1) != 0;
 }
 
 // The next column of the form 8k + 1 after column.
@@ -58,15 +66,6 @@ bool TextScreen::openConsole() {
     screenUsed_ = false;
     terminalCursorShown = true;
     return true;
-}
-
-TextScreen::Route TextScreen::route() const {
-    const runtime::Redirection& redirection = run.redirection();
-    if (!redirection.textAsStream()) return Route::screen;
-    // The echo of a line typed on the console shows on the screen; the line terminal shows its
-    // own echo.
-    if (lineInput) return redirection.keysAsBytes() ? Route::nowhere : Route::screen;
-    return Route::stream;
 }
 
 void TextScreen::useScreen() {
@@ -113,7 +112,7 @@ void TextScreen::putText(std::string_view text) {
             screenText(text);
             break;
         case Route::stream:
-            for (char c : text) streamChar(static_cast<std::uint8_t>(c));
+            streamText(text);
             break;
         case Route::nowhere:
             break;
@@ -127,7 +126,8 @@ void TextScreen::newLine() {
             newLineOnScreen();
             break;
         case Route::stream:
-            streamChar(13);
+            appendStream("\r\n");
+            streamColumn = 1;
             break;
         case Route::nowhere:
             break;
@@ -140,9 +140,10 @@ void TextScreen::newLineOnScreen() {
 }
 
 void TextScreen::ringBell() {
-    flushIfDrawn();
+    sendGathered();
     if (run.redirection().textAsStream()) {
-        host.writeOutput("\a");
+        Batch batch(*this);
+        appendStream("\a");  // the column does not move
     } else {
         display.bell();
     }
@@ -196,6 +197,8 @@ void TextScreen::screenText(std::string_view text) {
             continue;
         }
         std::size_t end = at + 1;
+        // Words without a byte below 32, where every code that acts on the screen is.
+        while (text.size() - end >= 8 && !anyByteBelow(wordAt(text.data() + end), 32)) end += 8;
         while (end < text.size() && !actsOnScreen(static_cast<std::uint8_t>(text[end]))) ++end;
         screenPrintable(text.substr(at, end - at));
         at = end;
@@ -270,13 +273,33 @@ void TextScreen::screenNewLine() {
     }
 }
 
+// Runs of bytes that only move the column are appended whole.
+void TextScreen::streamText(std::string_view text) {
+    while (!text.empty()) {
+        std::size_t end = 0;
+        // Words without a byte below 14, where every code that acts on the stream is; the last
+        // word of a longer text may overlap the one before it.
+        while (text.size() - end >= 8 && !anyByteBelow(wordAt(text.data() + end), 14)) end += 8;
+        if (end < text.size() && end >= 8 &&
+            !anyByteBelow(wordAt(text.data() + text.size() - 8), 14)) {
+            end = text.size();
+        }
+        while (end < text.size() && !actsOnStream(static_cast<std::uint8_t>(text[end]))) ++end;
+        appendStream(text.substr(0, end));
+        streamColumn += static_cast<int>(end);
+        if (end == text.size()) return;
+        streamChar(static_cast<std::uint8_t>(text[end]));
+        text.remove_prefix(end + 1);
+    }
+}
+
 void TextScreen::streamChar(std::uint8_t c) {
     switch (c) {
         case 0:
             return;  // dropped: the column does not move either
         case 10:
         case 13:
-            streamBytes += "\r\n";
+            appendStream("\r\n");
             streamColumn = 1;
             return;
         case 9:
@@ -289,13 +312,24 @@ void TextScreen::streamChar(std::uint8_t c) {
         default:
             ++streamColumn;
     }
-    streamBytes += static_cast<char>(c);
+    const char byte = static_cast<char>(c);
+    appendStream(std::string_view(&byte, 1));
 }
 
 void TextScreen::sendStream() {
-    if (streamBytes.empty()) return;
-    host.writeOutput(streamBytes);  // a failed write is ignored by the host
-    streamBytes.clear();
+    if (streamSize == 0) return;
+    host.writeOutput(std::string_view(streamBytes.data(), streamSize));  // failures are ignored
+    streamSize = 0;
+}
+
+void TextScreen::appendLongStream(std::string_view bytes) {
+    sendStream();
+    if (bytes.size() > streamBytes.size()) {
+        host.writeOutput(bytes);
+        return;
+    }
+    std::copy(bytes.begin(), bytes.end(), streamBytes.begin());
+    streamSize = bytes.size();
 }
 
 int TextScreen::usedColumns() const {
@@ -337,6 +371,7 @@ void TextScreen::setCursor(int row, int column) {
 }
 
 void TextScreen::showCursor(platform::CursorShape shape) {
+    sendStream();
     display.showCursor(cursorRow_, cursorColumn_, shape);
     terminalCursorShown = true;
     flushDisplay();

@@ -3,6 +3,7 @@
 // every character to the display, to the standard-output byte stream, or nowhere. The cells are
 // the display's: the screen sends them there and keeps none of its own.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,10 +11,7 @@
 
 #include "platform/display.h"
 #include "platform/host.h"
-
-namespace runtime {
-class RunState;
-}
+#include "runtime/support/run_state.h"
 
 namespace console {
 
@@ -83,9 +81,11 @@ public:
         drawnSinceFlush = false;
         display.flush();
     }
-    // flushDisplay when anything was drawn since the last one: for the reads of redirected input,
-    // one per byte.
-    void flushIfDrawn() {
+    // Sends what is gathered: the stream's bytes to the host, inside a batch too, and what was
+    // drawn since the last flushDisplay to the display. For the reads of redirected input, which
+    // may wait for a writer who waits for this output, and before the bell.
+    void sendGathered() {
+        sendStream();
         if (drawnSinceFlush) flushDisplay();
     }
     // After a CR LF written through to standard output: column 1 of the next row, staying on
@@ -103,7 +103,8 @@ public:
     bool screenUsed() const { return screenUsed_; }
     platform::CursorShape startCursorShape() const { return startCursorShape_; }
 
-    // Gathers the stream bytes of one operation into one write; operations nest.
+    // Gathers the stream bytes of one operation into one write to the host, sent when the
+    // outermost batch ends or at a wait for a key (showCursor, sendGathered); batches nest.
     class Batch {
     public:
         explicit Batch(TextScreen& s) : screen(s) { ++screen.batchDepth; }
@@ -122,7 +123,14 @@ private:
     friend struct TestProbe;
 
     enum class Route : std::uint8_t { screen, stream, nowhere };
-    Route route() const;
+    Route route() const {
+        const runtime::Redirection& redirection = run.redirection();
+        if (!redirection.textAsStream()) return Route::screen;
+        // The echo of a line typed on the console shows on the screen; the line terminal shows
+        // its own echo.
+        if (lineInput) return redirection.keysAsBytes() ? Route::nowhere : Route::screen;
+        return Route::stream;
+    }
 
     void useScreen();
     void screenText(std::string_view text);
@@ -133,7 +141,16 @@ private:
     void finishTypedText(std::string_view rest);
     void blankLastRow();
     std::string keyLineText() const;
+    void streamText(std::string_view text);
     void streamChar(std::uint8_t c);
+    // Gathers bytes for the host; what does not fit sends what is gathered first.
+    void appendStream(std::string_view bytes) {
+        if (bytes.size() > streamBytes.size() - streamSize) return appendLongStream(bytes);
+        std::copy(bytes.begin(), bytes.end(),
+                  streamBytes.begin() + static_cast<std::ptrdiff_t>(streamSize));
+        streamSize += bytes.size();
+    }
+    void appendLongStream(std::string_view bytes);
     void sendStream();
 
     platform::Display& display;
@@ -156,7 +173,9 @@ private:
     bool drawnSinceFlush = false;
     platform::CursorShape startCursorShape_ = platform::startCursorShape;
 
-    std::string streamBytes;
+    // A batch bigger than this goes to the host in more than one write.
+    std::array<char, 4096> streamBytes;
+    std::size_t streamSize = 0;
     int batchDepth = 0;
 };
 

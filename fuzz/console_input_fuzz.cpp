@@ -160,8 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t consumed = 0;
     for (;;) {
         try {
-            const float value =
-                console::inputNumber(rig.screen, rig.editor, rig.run, "? ", request);
+            const float value = console::inputNumber(rig.screen, rig.editor, "? ", request);
             if (!std::isfinite(value)) fail("value not finite");
         } catch (const runtime::ProgramEnd& end) {
             const bool expected = end.kind == runtime::EndKind::breakKey ||
@@ -182,12 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (now <= consumed) fail("an input took no key");
         consumed = now;
     }
-    // No error trap outlives the inputs: a raise now ends the run.
-    try {
-        rig.run.raiseRuntimeError(runtime::ErrorCode::overflow);
-    } catch (const runtime::TrappedError&) {
-        fail("error trap left set");
-    } catch (const runtime::ProgramEnd&) {
-    }
+    if (rig.run.lastErrorCode != 0) fail("an error kept by the input");
     return 0;
 }

@@ -70,13 +70,8 @@ void checkInput(std::string_view bytes) {
     fakes::ConsoleRig rig(80, 25, {.input = false, .output = true});
     rig.keyboard.type(line).type("\r").type("7\r");
     const console::InputRequest request{console::singleValueRequestBytes};
-    const float value = console::inputNumber(rig.screen, rig.editor, rig.run, "", request);
-    try {  // no error trap outlives the input: a raise now ends the run
-        rig.run.raiseRuntimeError(runtime::ErrorCode::overflow);
-    } catch (const runtime::TrappedError&) {
-        std::abort();
-    } catch (const runtime::ProgramEnd&) {
-    }
+    const float value = console::inputNumber(rig.screen, rig.editor, "", request);
+    require(rig.run.lastErrorCode == 0);  // a refusal reports nothing
 
     const console::ScannedNumber r = console::scanNumber(line, 0);
     const bool accepted = r.outcome == console::ParseOutcome::ok && r.found == '\0';

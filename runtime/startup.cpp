@@ -82,8 +82,7 @@ int startProgram(const Platform& platform) {
             }
             dialogue::runConversionDialogue(console, run, *arithmetic);
         } catch (const std::bad_alloc&) {
-            // The strings of the console and the dialogue are the run's only dynamic memory; no
-            // trap takes this error back (and none is set any more: its guard has gone).
+            // The strings of the console and the dialogue are the run's only dynamic memory.
             throw ProgramEnd{EndKind::runtimeError, codeOf(ErrorCode::outOfMemory),
                              run.statementOffset};
         }

@@ -18,7 +18,7 @@ echo 'geotime_program(geotime1 POSIX_PROCESS SOURCES main.cpp)' >"$scratch/platf
 
 # name | planted file | its includes (\n between two) | the check's expected line, or "pass"
 cases=(
-    "a quoted include of a higher layer|console/numbers/planted.cpp|#include \"console/text_screen.h\"|console/numbers/planted.cpp:1 -> console/text_screen.h (the layer console/numbers may include: console/numbers runtime/support runtime/extended)"
+    "a quoted include of a higher layer|console/numbers/planted.cpp|#include \"console/text_screen.h\"|console/numbers/planted.cpp:1 -> console/text_screen.h (the layer console/numbers may include: console/numbers runtime/extended)"
     "an angled include of a higher layer|runtime/extended/planted.h|#include <runtime/support/run_state.h>|runtime/extended/planted.h:1 -> <runtime/support/run_state.h> (the layer runtime/extended may include: runtime/extended)"
     "the seams in the dialogue|dialogue/planted.h|#include \"platform/display.h\"|dialogue/planted.h:1 -> platform/display.h (the layer dialogue may include: dialogue console console/numbers runtime/support runtime/extended)"
     "a system header in the core|console/planted.inc|#  include <time.h>|console/planted.inc:1 -> <time.h> (not a header of the C++ standard library: the host-free layer console includes no other)"

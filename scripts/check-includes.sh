@@ -24,8 +24,8 @@ declare -A may=(
     [runtime/support]="runtime/extended"
     # the seams between the core and a host, and the rules of the PC display and keyboard
     [platform]="runtime/support runtime/extended"
-    # the number core: pure functions
-    [console/numbers]="runtime/support runtime/extended"
+    # the number core: pure functions, no run state
+    [console/numbers]="runtime/extended"
     [console]="console/numbers platform runtime/support runtime/extended"
     [dialogue]="console console/numbers runtime/support runtime/extended"
     # the top of the run: start-up, the end-of-run sequence, the command line

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
-#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -13,7 +12,6 @@
 
 #include "decimal_reference.h"
 #include "runtime/extended/uint128.h"
-#include "runtime/support/run_state.h"
 #include "support/slow_paths.h"
 
 namespace {
@@ -359,13 +357,24 @@ TEST(ScanNumber, eighteenDigitRule) {
          "000000.000000199999999999999999000"},
         // Read whole, this one would round to 0x3F800002.
         {"where rounding the digits would differ", "1.000000178813934219", "1.000000178813934210"},
+        {"a long run, then the point", "12345678901234567890123456789.5E-10",
+         "12345678901234567800000000000.0E-10"},
+        {"dropped across blanks", "123456789012345678 987 654 321 0 .5",
+         "123456789012345678 000 000 000 0 .0"},
     };
     for (const Case& c : cases) {
         const console::ScannedNumber a = scanNumber(c.longer, 0);
         const console::ScannedNumber b = scanNumber(c.zeroed, 0);
         EXPECT_EQ(a.outcome, ok) << c.name;
         EXPECT_EQ(bitsOf(a.value), bitsOf(b.value)) << c.name;
+        EXPECT_EQ(a.next, b.next) << c.name;
     }
+    // A whole line of digits: 237 of them dropped.
+    const console::ScannedNumber line = scanNumber(std::string(255, '9') + "E-240", 0);
+    EXPECT_EQ(line.outcome, ok);
+    EXPECT_EQ(bitsOf(line.value),
+              bitsOf(scanNumber("999999999999999999" + std::string(237, '0') + "E-240", 0).value));
+    EXPECT_EQ(scanNumber(std::string(255, '9'), 0).outcome, ParseOutcome::overflow);
     EXPECT_EQ(bitsOf(scanNumber("1.000000178813934219", 0).value), 0x3F800001u);
     EXPECT_EQ(scanNumber("123456789012345678999", 0).value, 1.23456789012345678e20f);
 }
@@ -383,7 +392,9 @@ TEST(ScanNumber, commonFormAgreesWithTheFullScanner) {
         "179769313486231571E291", "12345678", "123456789012345678", "123456789.012345678",
         "1234567890123456789", "12345678.90123456789", "0000000000000000001", "1E1000", "1E0001",
         "1E-0001", ".", "..5", "1..2", "1.2.3", "1E", "1E+", "1E-", "E5", "-", "+", "- 5", "1 2",
-        "1 .5", "1. 5", "1 E5", "1E 5", "1E+ 5", "1E5 3"};
+        "1 .5", "1. 5", "1 E5", "1E 5", "1E+ 5", "1E5 3",
+        // No item at all: what cannot start one ends it at once.
+        "abc", "x1", "\"12\"", ",5", "e", "d5", "&H1"};
     const std::string_view befores[] = {"", " ", "-", "+", "\t", "\r"};
     // What may end the item, continue it after blanks, or give it a suffix.
     const std::string_view afters[] = {
@@ -413,32 +424,6 @@ TEST(ScanNumber, commonFormAgreesWithTheFullScanner) {
         }
     }
     EXPECT_EQ(failures, 0);
-}
-
-// ---- parseNumber and the verdict on a line ---------------------------------------------------
-
-TEST(ParseNumber, raisesThroughTheRunState) {
-    struct Case {
-        const char* text;
-        std::optional<runtime::ErrorCode> code;  // empty: no error
-    };
-    const Case cases[] = {{"12", std::nullopt},
-                          {"1E39", runtime::ErrorCode::overflow},
-                          {"1.5%", runtime::ErrorCode::typeMismatch},
-                          {"12 x", std::nullopt}};
-    for (const Case& c : cases) {
-        runtime::RunState run;
-        std::optional<runtime::ErrorCode> raised;
-        try {
-            const runtime::RunState::ErrorTrap trap(run);
-            console::parseNumber(run, c.text, 0);
-        } catch (const runtime::TrappedError& e) {
-            raised = e.code;
-        }
-        EXPECT_EQ(raised, c.code) << c.text;
-    }
-    runtime::RunState untrapped;
-    EXPECT_THROW(console::parseNumber(untrapped, "1E400", 0), runtime::ProgramEnd);
 }
 
 // ---- Random comparison with the reference ----------------------------------------------------

@@ -20,7 +20,7 @@ using fakes::ConsoleRig;
 const InputRequest dialogue{console::singleValueRequestBytes};
 
 float input(ConsoleRig& rig, std::string_view prompt, const InputRequest& request = dialogue) {
-    return console::inputNumber(rig.screen, rig.editor, rig.run, prompt, request);
+    return console::inputNumber(rig.screen, rig.editor, prompt, request);
 }
 
 // Clears the screen and moves to row.
@@ -29,9 +29,10 @@ void startAt(ConsoleRig& rig, int row) {
     for (int r = 1; r < row; ++r) rig.screen.newLine();
 }
 
-// The input leaves no trap behind: a raise after it ends the run.
-void expectNoTrapLeft(ConsoleRig& rig) {
-    EXPECT_THROW(rig.run.raiseRuntimeError(runtime::ErrorCode::overflow), runtime::ProgramEnd);
+// A refused line is the input's own business: no error is reported or kept for it.
+void expectNoErrorKept(const ConsoleRig& rig) {
+    EXPECT_EQ(rig.run.lastErrorCode, 0);
+    EXPECT_EQ(rig.host.output, "");
 }
 
 // The record read from its bytes: the little-endian count word (the flags byte and the type
@@ -69,7 +70,7 @@ TEST(InputNumber, acceptedLineLeavesTheCursorBelowIt) {
     EXPECT_EQ(rig.display.text(10), "Gradi: 15");
     EXPECT_EQ(rig.screen.cursorRow(), 11);
     EXPECT_EQ(rig.screen.cursorColumn(), 1);
-    expectNoTrapLeft(rig);
+    expectNoErrorKept(rig);
 }
 
 TEST(InputNumber, emptyLineIsZero) {
@@ -162,7 +163,7 @@ TEST(InputNumber, twoValuesOnOneLine) {
     startAt(rig, 1);
     rig.keyboard.type("1,2,3\r").type("4 , 5\r");
     float values[2] = {};
-    console::inputValues(rig.screen, rig.editor, rig.run, "", InputRequest(bytes), values);
+    console::inputValues(rig.screen, rig.editor, "", InputRequest(bytes), values);
     EXPECT_EQ(values[0], 4.0f);
     EXPECT_EQ(values[1], 5.0f);
     EXPECT_EQ(rig.display.text(3), "Redo from start");
@@ -193,7 +194,7 @@ TEST(InputNumber, wrongEntriesTwiceInARow) {
             }
             EXPECT_EQ(rig.display.text(row), "Primi: 42") << rig.display.dump();
             EXPECT_EQ(rig.screen.cursorRow(), row + 1);
-            expectNoTrapLeft(rig);
+            expectNoErrorKept(rig);
         }
     }
 }
@@ -208,6 +209,19 @@ TEST(InputNumber, redirectedOutputWritesTheTranscriptAndMovesTheScreen) {
     EXPECT_EQ(rig.display.text(1), "x");
     EXPECT_EQ(rig.display.text(2), "5");
     EXPECT_EQ(rig.screen.cursorRow(), 3);
+}
+
+// What a refused line writes, from its typed text to the next prompt, reaches the host in one
+// write, at the wait for the next line; the accepted line's in one more as the input returns.
+TEST(InputNumber, eachLineReachesTheStreamInOneWrite) {
+    ConsoleRig rig(80, 25, {.input = true, .output = true});
+    rig.setInput("abc\r\n1E39\r\n" + std::string(255, '9') + "\r\n5\r\n");
+    EXPECT_EQ(input(rig, "N: "), 5.0f);
+    const std::string redo = "\r\nRedo from start\r\nN: ";
+    EXPECT_EQ(rig.host.output, "N: abc\r\n" + redo + "1E39\r\n\r\nOverflow" + redo +
+                                   std::string(255, '9') + "\r\n\r\nOverflow" + redo + "5\r\n");
+    EXPECT_EQ(rig.host.writes, 5);  // the first prompt, three refused lines, the accepted one
+    EXPECT_EQ(rig.run.lastErrorCode, 0);
 }
 
 TEST(InputNumber, redirectedInputShowsTheDialogueOnTheScreen) {

@@ -333,7 +333,6 @@ TEST(Startup, memoryRunningOutIsError7OfTheStatementInProgress) {
     Rig rig(false, true);
     rig.seam.module = [](console::Console&, runtime::RunState& run, extended::ExtendedUnit&) {
         run.statementOffset = 0x00C4;
-        const runtime::RunState::ErrorTrap trap(run);  // not even the input's trap takes it back
         throw std::bad_alloc();
     };
     EXPECT_EQ(rig.start(), runtime::statusError);

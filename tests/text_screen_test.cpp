@@ -373,6 +373,27 @@ TEST(ByteStream, redirectedOutputGoesToStandardOutputOnly) {
     }
 }
 
+// A batch that outgrows what the screen gathers goes out in more writes, in order: whole pieces
+// gathered, a text longer than the buffer written at once.
+TEST(ByteStream, aBatchPastTheGatheredBytesKeepsItsOrder) {
+    ConsoleRig rig(80, 25, {.input = false, .output = true});
+    const std::string longer(10000, 'y');
+    std::string expected;
+    {
+        console::TextScreen::Batch batch(rig.screen);
+        for (int i = 0; i < 300; ++i) {
+            rig.screen.putText("0123456789");
+            rig.screen.newLine();
+            expected += "0123456789\r\n";
+        }
+        rig.screen.putText(longer);
+        rig.screen.putText("z");
+        expected += longer + "z";
+    }
+    EXPECT_EQ(rig.host.output, expected);
+    EXPECT_EQ(rig.host.writes, 3);  // the 3600 bytes gathered, the long text at once, then "z"
+}
+
 TEST(ByteStream, clearAndColourStillActOnTheScreen) {
     ConsoleRig rig(80, 25, {.input = true, .output = true});
     rig.screen.setForeground(14);

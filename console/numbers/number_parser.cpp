@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "console/numbers/number_scanner.h"
-#include "runtime/support/run_state.h"
 
 namespace console {
 
@@ -45,7 +44,9 @@ using scanning::maxDigits;
 
     std::uint64_t digits = 0;
     const char* const firstDigit = p;
-    while (p != end && digitValue(*p) < 10) digits = digits * 10 + digitValue(*p++);
+    // One digit more than the form takes is enough to refuse it.
+    const char* const wholeEnd = end - p > maxDigits + 1 ? p + maxDigits + 1 : end;
+    while (p != wholeEnd && digitValue(*p) < 10) digits = digits * 10 + digitValue(*p++);
     std::int64_t scale = 0;
     if (p != end && *p == '.') {
         const char* const fraction = ++p;
@@ -88,33 +89,39 @@ using scanning::maxDigits;
     return true;
 }
 
-// scanNumber, inline in both of its callers.
-[[gnu::always_inline]] inline ScannedNumber scan(std::string_view text, std::size_t start) {
-    const Line line{text.data(), text.size()};
-    std::size_t i = std::min(start, text.size());
-    while (isBlank(line.at(i))) ++i;
-    // The short path takes no radix item: it needs a digit or a point first.
-    if (ScannedNumber r; scanCommonDecimal(line, i, r)) return r;
-    return scanning::scanItem(line, i);
+// Whether an item can start with c, after the blanks before it: a digit, a point, a sign, a
+// carriage return (a blank inside a decimal item), an exponent letter, a suffix or the radix
+// mark. Anything else leaves the item empty: the value 0, ending there.
+constexpr bool startsAnItem(char c) {
+    switch (capital(c)) {
+        case '.':
+        case '+':
+        case '-':
+        case '\r':
+        case 'E':
+        case 'D':
+        case '!':
+        case '#':
+        case '%':
+        case '&':
+            return true;
+        default:
+            return digitValue(c) < 10;
+    }
 }
 
 }  // namespace
 
 ScannedNumber scanNumber(std::string_view text, std::size_t start) {
-    return scan(text, start);
-}
-
-ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::size_t start) {
-    const ScannedNumber r = scan(line, start);
-    switch (r.outcome) {
-        case ParseOutcome::ok:
-            break;
-        case ParseOutcome::overflow:
-            run.raiseRuntimeError(runtime::ErrorCode::overflow);  // never returns: no fall-through
-        case ParseOutcome::typeMismatch:
-            run.raiseRuntimeError(runtime::ErrorCode::typeMismatch);
+    const Line line{text.data(), text.size()};
+    std::size_t i = std::min(start, text.size());
+    while (isBlank(line.at(i))) ++i;
+    if (i < text.size() && !startsAnItem(text[i])) {
+        return {.value = 0, .outcome = ParseOutcome::ok, .next = i, .found = capital(text[i])};
     }
-    return r;
+    // The short path takes no radix item: it needs a digit or a point first.
+    if (ScannedNumber r; scanCommonDecimal(line, i, r)) return r;
+    return scanning::scanItem(line, i);
 }
 
 }  // namespace console

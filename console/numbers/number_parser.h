@@ -9,12 +9,10 @@
 #include <cstdint>
 #include <string_view>
 
-namespace runtime {
-class RunState;
-}
-
 namespace console {
 
+// What became of an item: a value, or the reason it is refused. The input turns a refusal into
+// its message and asks for the line again; nothing is raised.
 enum class ParseOutcome : std::uint8_t {
     ok,
     overflow,      // error 6: beyond the double range, or rounding to single overflows
@@ -36,8 +34,5 @@ struct ScannedNumber {
 // ends after the digit that overflows and keeps the low 32 bits of all the digits read; no
 // suffix is read after it.
 ScannedNumber scanNumber(std::string_view line, std::size_t start);
-
-// scanNumber, raising error 6 or 13 through the run state for an outcome that is one.
-ScannedNumber parseNumber(runtime::RunState& run, std::string_view line, std::size_t start);
 
 }  // namespace console

@@ -38,6 +38,13 @@ ScannedNumber scanDecimal(Line line, std::size_t i) {
         const char c = line.at(i);
         if (const unsigned d = digitValue(c); d < 10) {
             anyDigit = true;
+            if (kept == maxDigits) {
+                // Every further digit is dropped, not rounded: the run is passed over at once.
+                const std::size_t run = digitRun(line.text + i, line.text + line.size);
+                if (!point) scale += static_cast<std::int64_t>(run);  // it still moves the point
+                i += run;
+                continue;
+            }
             std::uint64_t eight = 0;
             if (kept != 0 && kept <= maxDigits - 8 && eightDigitsAt(line, i, eight)) {
                 digits = digits * 100000000 + eight;

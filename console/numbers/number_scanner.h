@@ -47,6 +47,13 @@ constexpr std::uint64_t eightDigitValue(std::uint64_t v) {
            32;
 }
 
+// Whether the eight bytes of v are all digit characters: each 0x30 to 0x39 has the high nibble
+// 3, and adding 6 leaves it 3.
+constexpr bool allDigitBytes(std::uint64_t v) {
+    constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
+    return ((v & high) | (((v + 0x0606060606060606u) & high) >> 4)) == 0x3333333333333333u;
+}
+
 // Eight digit characters from p on, read in one word (SWAR); false when there are not eight.
 // requires eight readable bytes at p
 [[gnu::always_inline]] inline bool eightDigits(const char* p, std::uint64_t& value) {
@@ -55,15 +62,23 @@ constexpr std::uint64_t eightDigitValue(std::uint64_t v) {
     } else {
         std::uint64_t v = 0;
         std::memcpy(&v, p, sizeof v);
-        // Each byte 0x30 to 0x39: high nibble 3, and adding 6 leaves it 3.
-        constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
-        if (((v & high) | (((v + 0x0606060606060606u) & high) >> 4)) != 0x3333333333333333u) {
-            return false;
-        }
+        if (!allDigitBytes(v)) return false;
         value = eightDigitValue(v - 0x3030303030303030u);
         return true;
     }
 }
+
+// The number of digit characters from p on, before end; eight at a time, in words.
+inline std::size_t digitRun(const char* p, const char* end) {
+    const char* const from = p;
+    for (std::uint64_t v = 0; end - p >= 8; p += 8) {
+        std::memcpy(&v, p, sizeof v);
+        if (!allDigitBytes(v)) break;
+    }
+    while (p != end && digitValue(*p) < 10) ++p;
+    return static_cast<std::size_t>(p - from);
+}
+
 // Whether digits · 10^q (0 < digits < 10^18), rounded to a 64-bit significand, reaches the
 // largest double. The least value that does is Y = (2^53 - 1) · 2^971 - 2^959 (the tie below the
 // largest double goes to it, whose significand is even). Y has 309 decimal digits, its first 18

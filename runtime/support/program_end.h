@@ -13,7 +13,7 @@ inline constexpr std::uint16_t moduleCodeArea = 0x1F3A;
 
 enum class EndKind : std::uint8_t {
     normal,          // endProgram
-    runtimeError,    // raiseRuntimeError with no trap set
+    runtimeError,    // raiseRuntimeError
     breakKey,        // breakProgram
     startupFailure,  // a code for which isStartupFailure holds, during start-up
     fatalError,      // fatalError: "run-time error R60nn"
@@ -25,11 +25,6 @@ struct ProgramEnd {
     EndKind kind;
     std::uint16_t code;    // the ErrorCode, ErrorCode::breakKey for a break, the FatalError
     std::uint16_t offset;  // the statement in progress, for the report's address
-};
-
-// A run-time error raised while the input's error trap is set; the input catches it.
-struct TrappedError {
-    ErrorCode code;
 };
 
 }  // namespace runtime

@@ -1,5 +1,5 @@
 #pragma once
-// The run state and its error trap. A leaf header: every folder may include it.
+// The run state and the ways to end the run. A leaf header: every folder may include it.
 
 #include <cstdint>
 
@@ -20,26 +20,8 @@ public:
     const Redirection& redirection() const { return redirection_; }
     void setRedirection(const Redirection& r) { redirection_ = r; }
 
-    // The error trap, set while one lives: the first raise meanwhile throws TrappedError to its
-    // owner, the one that converts typed text, instead of ending the run. The trap clears itself
-    // at that raise and when the guard goes, whichever way, so it never outlives the conversion.
-    class ErrorTrap {
-    public:
-        explicit ErrorTrap(RunState& r) : run(r) { run.errorTrap = true; }
-        ~ErrorTrap() { run.errorTrap = false; }
-        ErrorTrap(const ErrorTrap&) = delete;
-        ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-    private:
-        RunState& run;
-    };
-
-    // Never returns: the trap takes the code while set, otherwise the run ends with a report.
+    // Never returns: the run ends with a report of the code.
     [[noreturn]] void raiseRuntimeError(ErrorCode code) {
-        if (errorTrap) {
-            errorTrap = false;
-            throw TrappedError{code};
-        }
         throw ProgramEnd{EndKind::runtimeError, codeOf(code), statementOffset};
     }
     [[noreturn]] void endProgram() { throw ProgramEnd{EndKind::normal, 0, statementOffset}; }
@@ -50,7 +32,6 @@ public:
 
 private:
     Redirection redirection_;
-    bool errorTrap = false;
 };
 
 }  // namespace runtime

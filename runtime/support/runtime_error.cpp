@@ -34,9 +34,7 @@ void appendLocationBeforeOffset(std::string& out, std::uint16_t code) {
 }  // namespace
 
 std::string messageText(std::uint16_t code) {
-    const std::uint16_t id =
-        code >= 1 && code <= 255 ? static_cast<std::uint16_t>(errorMessageBase + code) : code;
-    if (auto text = findMessage(id)) return std::string(*text);
+    if (auto text = findMessage(messageIdOf(code))) return std::string(*text);
     return std::string(entry(unprintableErrorMessage));
 }
 
