@@ -48,7 +48,7 @@ function fitScreen(term, columns, rows) {
       return { size, width: drawn.offsetWidth / columns, height: drawn.offsetHeight / rows };
     };
     const eighth = (size) => Math.max(1, Math.floor(size * 8) / 8);
-    let m = measure(term.options.fontSize);
+    let m = measure(18);  // the same start every time: a fit with nothing changed changes nothing
     if (!m.width || !m.height) return;  // not laid out
     for (let i = 0; i < 3; ++i) {
       const size = eighth(m.size * Math.min(wantWidth / m.width, cellHeight / m.height));

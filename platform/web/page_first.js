@@ -1,0 +1,180 @@
+// The first screen at once: the program's first screen, which the build put into the page as
+// cells (tools/page_first_screen.js), shown from the first paint in the box that the screen's fit
+// reserves, laid out as the widget lays out its rows, so that the widget takes it over in place.
+// Until the program has drawn its own, the screen shows no cursor and echoes nothing: the keys
+// typed and the buttons pressed meanwhile are kept, in order, for the program. This script runs
+// at the end of the page's body, after page_fit.js and before the first paint; page.js, once the
+// widget is there, takes the screen over.
+"use strict";
+
+// The columns of the page's screen: 40 with ?columns=40, else 80.
+function screenColumns() {
+  return new URLSearchParams(location.search).get("columns") === "40" ? 40 : 80;
+}
+const screenFont = '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace';
+
+// Shows the first screen of the given size and fits it; null where the page has none (the
+// loading message stays). What it returns:
+//   fit             the screen's fit, which fits the widget once the widget has taken over
+//   options()       the fitted font size, line height and letter spacing, to open the widget with
+//   styled          settles once the widget's style sheet has loaded (or failed to)
+//   open(term)      before term.open: the first screen lies over the widget, which the fit follows
+//   typeKept(term)  once a run is started: the keys and buttons kept, typed into the widget;
+//                   whether there were any
+//   shows(rows)     whether the widget's rows show the first screen's prompt
+//   remove()        the first screen goes: the widget has drawn
+//   says(text)      the first screen gives way to a sentence (the program cannot start)
+function firstScreen(columns, rows) {
+  const screen = document.getElementById("screen");
+  const shown = screen.querySelector(`.first[data-columns="${columns}"]`);
+  for (const other of screen.querySelectorAll(".first")) if (other !== shown) other.remove();
+  if (!shown) return null;
+  const rowList = shown.firstElementChild;
+  const rowElements = [...rowList.children];
+  const [cursorRow, cursorColumn] = shown.dataset.cursor.split(",").map(Number);
+  const prompt = rowElements[cursorRow - 1].textContent;
+
+  const styled = new Promise((resolve) => {
+    const sheet = document.createElement("link");
+    sheet.rel = "stylesheet";
+    sheet.href = "xterm.css";
+    sheet.addEventListener("load", resolve);
+    sheet.addEventListener("error", resolve);
+    document.head.append(sheet);
+  });
+
+  // The widget's DOM renderer (xterm.js 5.5): the glyph W measured on a canvas (in a span of 32
+  // where a canvas cannot tell the font's height), the cell in device pixels from it, the
+  // letter spacing and the line height, the screen a whole number of CSS pixels; the rows'
+  // letter spacing makes up the difference between the cell and the W of the page's text.
+  const measure = document.createElement("span");
+  measure.textContent = "W".repeat(32);
+  measure.style.cssText = "position:absolute;top:0;left:0;visibility:hidden;white-space:pre;font-kerning:none";
+  shown.append(measure);
+  const canvas = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(1, 1).getContext("2d") : null;
+  const layout = { fontSize: 18, lineHeight: 1, letterSpacing: 0 };
+  function glyph() {
+    if (canvas) {
+      canvas.font = `${layout.fontSize}px ${screenFont}`;
+      const m = canvas.measureText("W");
+      if ("fontBoundingBoxAscent" in m) return { width: m.width, height: m.fontBoundingBoxAscent + m.fontBoundingBoxDescent };
+    }
+    return { width: measure.offsetWidth / 32, height: measure.offsetHeight };
+  }
+  function layOut() {
+    for (const element of [rowList, measure]) {
+      element.style.fontFamily = screenFont;
+      element.style.fontSize = `${layout.fontSize}px`;
+    }
+    const ratio = window.devicePixelRatio || 1;
+    const w = glyph();
+    const cellWidth = w.width * ratio + Math.round(layout.letterSpacing);
+    const cellHeight = Math.floor(Math.ceil(w.height * ratio) * layout.lineHeight);
+    const width = Math.round((cellWidth * columns) / ratio);
+    const height = Math.round((cellHeight * rows) / ratio);
+    shown.style.width = `${width}px`;
+    shown.style.height = `${height}px`;
+    for (const row of rowElements) {
+      row.style.width = `${width}px`;
+      row.style.height = row.style.lineHeight = `${height / rows}px`;
+    }
+    rowList.style.letterSpacing = `${width / columns - measure.offsetWidth / 32}px`;
+  }
+  const options = {};
+  for (const key of Object.keys(layout)) {
+    Object.defineProperty(options, key, {
+      enumerable: true, get: () => layout[key], set: (value) => { layout[key] = value; layOut(); },
+    });
+  }
+
+  // The fit sees the first screen as the widget until the widget is there, then the widget.
+  const standIn = { options, element: shown, cols: columns, rows,
+                    buffer: { active: { cursorX: cursorColumn - 1, cursorY: cursorRow - 1, viewportY: 0, baseY: 0 } } };
+  let widget = null;
+  const term = new Proxy(standIn, {
+    get(_, key) {
+      const target = widget || standIn;
+      const value = target[key];
+      return typeof value === "function" ? value.bind(target) : value;
+    },
+    set(_, key, value) {
+      (widget || standIn)[key] = value;
+      return true;
+    },
+  });
+  shown.hidden = false;
+  let fit;
+  try {
+    layOut();
+    fit = fitScreen(term, columns, rows);
+    fit();
+  } catch (error) {
+    shown.remove();
+    return null;
+  }
+  document.getElementById("loading").hidden = true;
+
+  // What is typed before the widget is there, as the widget would send it; Ctrl with a letter
+  // as its control character (Ctrl-V aside, the paste). Keys go to a focused button as usual.
+  const kept = [];
+  const keyText = {
+    Enter: "\r", Backspace: "\x7f", Tab: "\t", Escape: "\x1b", Insert: "\x1b[2~", Delete: "\x1b[3~",
+    Home: "\x1b[H", End: "\x1b[F", ArrowUp: "\x1b[A", ArrowDown: "\x1b[B", ArrowRight: "\x1b[C", ArrowLeft: "\x1b[D",
+  };
+  function keyDown(event) {
+    if (event.altKey || event.metaKey || event.isComposing) return;
+    if (document.activeElement && document.activeElement !== document.body) return;
+    let text = keyText[event.key];
+    if (event.ctrlKey) {
+      text = /^[a-uw-z]$/i.test(event.key) ? String.fromCharCode(event.key.toUpperCase().charCodeAt(0) - 64) : undefined;
+    } else if (text === undefined && [...event.key].length === 1) {
+      text = event.key;
+    }
+    if (text === undefined) return;
+    event.preventDefault();
+    kept.push(text);
+  }
+  const keys = document.getElementById("keys");
+  function click(event) {
+    const button = event.target.closest("button");
+    if (!button) return;
+    event.stopPropagation();
+    kept.push(button);
+  }
+  document.addEventListener("keydown", keyDown, true);
+  keys.addEventListener("click", click, true);
+
+  return {
+    fit,
+    options: () => ({ ...layout }),
+    styled,
+    open(term) {
+      document.removeEventListener("keydown", keyDown, true);
+      keys.removeEventListener("click", click, true);
+      widget = term;
+      shown.classList.remove("xterm-screen");
+      shown.classList.add("over");
+    },
+    typeKept(term) {
+      const typed = kept.splice(0);
+      for (const k of typed) {
+        if (typeof k === "string") term.input(k);
+        else k.click();
+      }
+      return typed.length > 0;
+    },
+    shows: (rowsNow) => rowsNow[cursorRow - 1].startsWith(prompt),
+    remove() {
+      shown.remove();
+    },
+    says(text) {
+      const sentence = document.createElement("p");
+      sentence.textContent = text;
+      shown.replaceChildren(sentence);
+      shown.classList.add("said");
+    },
+  };
+}
+
+const first = firstScreen(screenColumns(), 25);
+document.documentElement.classList.add("fitted");
