@@ -2,7 +2,7 @@
 # The web part of `make test`, after the native build and `make web`: the pipe program under node
 # (the golden transcripts, a seeded cross check against the native program with both
 # arithmetics) and the page in headless Chromium and Firefox against the native program in a pty,
-# with the zip's page opened from disk.
+# with the zip's page opened from disk; then the page's first screen against the widget's.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 native=build/geotime1
@@ -37,4 +37,5 @@ grep -v '^ok' "$work/command_line" || echo "pipe command line: $(grep -c '^ok' "
 bash scripts/package-web.sh "$work/web.zip" > /dev/null &&
     (cd "$work" && cmake -E tar xf web.zip) || failed=1
 node tests/web/page_test.js build-web/site "$native" "$screen_tool" "$work"/geotime1-*-web || failed=1
+node tests/web/page_first_test.js build-web/site "$work"/geotime1-*-web || failed=1
 exit $failed

@@ -141,16 +141,18 @@ function firstScreen(columns, rows) {
     event.stopPropagation();
     kept.push(button);
   }
-  document.addEventListener("keydown", keyDown, true);
-  keys.addEventListener("click", click, true);
+  // As the key bar does once the widget is there: its buttons leave the focus where it is.
+  const keepFocus = (event) => { if (event.target.closest("button")) event.preventDefault(); };
+  const listeners = [[document, "keydown", keyDown], [keys, "click", click], [keys, "pointerdown", keepFocus],
+                     [keys, "mousedown", keepFocus]];
+  for (const [target, type, listener] of listeners) target.addEventListener(type, listener, true);
 
   return {
     fit,
     options: () => ({ ...layout }),
     styled,
     open(term) {
-      document.removeEventListener("keydown", keyDown, true);
-      keys.removeEventListener("click", click, true);
+      for (const [target, type, listener] of listeners) target.removeEventListener(type, listener, true);
       widget = term;
       shown.classList.remove("xterm-screen");
       shown.classList.add("over");
