@@ -2,18 +2,24 @@
 // so that the first paint shows the title, the heading and the first prompt in their colours
 // before any script runs: one screen of 80 columns and one of 40 (the page shows the one it
 // runs), each from its expected screen (tests/data/screens, which `make golden` writes from the
-// dialogue), in the standard palette of platform/pc_display.h. The page's own style sheet is
-// inlined in place of its link. A change of the dialogue changes the page through `make golden`
-// and the build; the page test checks the cells against the widget's once the program has drawn.
+// dialogue), in the standard palette of platform/pc_display.h. What the first paint needs comes
+// inside the page, so that it waits for no other file: the page's own style sheet in place of its
+// link, and the scripts that fit and show the first screen in place of theirs, each allowed by its
+// hash in the page's Content-Security-Policy (which lets no other inline script run). A change of
+// the dialogue changes the page through `make golden` and the build; the page test checks the
+// cells against the widget's once the program has drawn.
 //   node tools/page_first_screen.js TEMPLATE OUTPUT
-// TEMPLATE is platform/web/index.html: its comment <!-- first screens --> takes the screens, and
-// <link rel="stylesheet" href="page.css"> the style sheet beside it.
+// TEMPLATE is platform/web/index.html: its comment <!-- first screens --> takes the screens,
+// <link rel="stylesheet" href="page.css"> the style sheet beside it, and <script src="NAME">
+// </script> of each script inlined the script beside it.
 "use strict";
+const crypto = require("crypto");
 const fs = require("fs");
 const path = require("path");
 const { readScreen } = require("../tests/web/expected_screen.js");
 
 const screens = [{ name: "first_prompt", columns: 80 }, { name: "first_prompt_40", columns: 40 }];
+const inlined = ["page_fit.js", "page_first.js"];
 const source = path.join(__dirname, "..");
 
 // The standard palette by PC colour number, as the C++ display rules give it.
@@ -73,6 +79,14 @@ function main() {
     page = page.replace(what, () => by);
   };
   replace('<link rel="stylesheet" href="page.css">', `<style>\n${css}</style>`);
+  const hashes = [];
+  for (const name of inlined) {
+    const script = fs.readFileSync(path.join(path.dirname(template), name), "utf8");
+    if (script.includes("</script")) throw new Error(`${name} cannot be inlined: it holds </script`);
+    replace(`<script src="${name}"></script>`, `<script>\n${script}</script>`);
+    hashes.push(`'sha256-${crypto.createHash("sha256").update(`\n${script}`).digest("base64")}'`);
+  }
+  replace("script-src 'self'", `script-src 'self' ${hashes.join(" ")}`);
   replace("<!-- first screens -->",
           screens.map((s) => screenHtml(readScreen(s.name), s.name, s.columns, palette)).join("\n"));
   fs.writeFileSync(output, page);

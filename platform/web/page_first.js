@@ -3,8 +3,9 @@
 // reserves, laid out as the widget lays out its rows, so that the widget takes it over in place.
 // Until the program has drawn its own, the screen shows no cursor and echoes nothing: the keys
 // typed and the buttons pressed meanwhile are kept, in order, for the program. This script runs
-// at the end of the page's body, after page_fit.js and before the first paint; page.js, once the
-// widget is there, takes the screen over.
+// at the end of the page's body, after page_fit.js and before the first paint (the build puts
+// both into the page); it starts the page's other scripts, and page.js, once the widget is there,
+// takes the screen over.
 "use strict";
 
 // The columns of the page's screen: 40 with ?columns=40, else 80.
@@ -17,7 +18,8 @@ const screenFont = '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace';
 // loading message stays). What it returns:
 //   fit             the screen's fit, which fits the widget once the widget has taken over
 //   options()       the fitted font size, line height and letter spacing, to open the widget with
-//   styled          settles once the widget's style sheet has loaded (or failed to)
+//   styled          settles once the first screen is drawn and the widget's style sheet has
+//                   loaded (or failed to)
 //   open(term)      before term.open: the first screen lies over the widget, which the fit follows
 //   typeKept(term)  once a run is started: the keys and buttons kept, typed into the widget;
 //                   whether there were any
@@ -34,14 +36,18 @@ function firstScreen(columns, rows) {
   const [cursorRow, cursorColumn] = shown.dataset.cursor.split(",").map(Number);
   const prompt = rowElements[cursorRow - 1].textContent;
 
-  const styled = new Promise((resolve) => {
-    const sheet = document.createElement("link");
-    sheet.rel = "stylesheet";
-    sheet.href = "xterm.css";
-    sheet.addEventListener("load", resolve);
-    sheet.addEventListener("error", resolve);
-    document.head.append(sheet);
-  });
+  // The widget comes once the first screen has been drawn, and its style sheet is there.
+  const styled = Promise.all([
+    new Promise((resolve) => {
+      const sheet = document.createElement("link");
+      sheet.rel = "stylesheet";
+      sheet.href = "xterm.css";
+      sheet.addEventListener("load", resolve);
+      sheet.addEventListener("error", resolve);
+      document.head.append(sheet);
+    }),
+    new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))),
+  ]);
 
   // The widget's DOM renderer (xterm.js 5.5): the glyph W measured on a canvas (in a span of 32
   // where a canvas cannot tell the font's height), the cell in device pixels from it, the
@@ -53,24 +59,33 @@ function firstScreen(columns, rows) {
   shown.append(measure);
   const canvas = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(1, 1).getContext("2d") : null;
   const layout = { fontSize: 18, lineHeight: 1, letterSpacing: 0 };
+  const glyphs = new Map();  // by font size
   function glyph() {
+    let w = glyphs.get(layout.fontSize);
+    if (w) return w;
     if (canvas) {
       canvas.font = `${layout.fontSize}px ${screenFont}`;
       const m = canvas.measureText("W");
-      if ("fontBoundingBoxAscent" in m) return { width: m.width, height: m.fontBoundingBoxAscent + m.fontBoundingBoxDescent };
+      if ("fontBoundingBoxAscent" in m) w = { width: m.width, height: m.fontBoundingBoxAscent + m.fontBoundingBoxDescent };
     }
-    return { width: measure.offsetWidth / 32, height: measure.offsetHeight };
+    if (!w) {
+      measure.style.fontSize = `${layout.fontSize}px`;
+      w = { width: measure.offsetWidth / 32, height: measure.offsetHeight };
+    }
+    glyphs.set(layout.fontSize, w);
+    return w;
   }
+  // The size at once, for the fit to measure; the letter spacing, which asks for the page's
+  // layout, once the fit is done.
+  let spacing = null;
+  let width = 0;
   function layOut() {
-    for (const element of [rowList, measure]) {
-      element.style.fontFamily = screenFont;
-      element.style.fontSize = `${layout.fontSize}px`;
-    }
+    rowList.style.fontSize = `${layout.fontSize}px`;
     const ratio = window.devicePixelRatio || 1;
     const w = glyph();
     const cellWidth = w.width * ratio + Math.round(layout.letterSpacing);
     const cellHeight = Math.floor(Math.ceil(w.height * ratio) * layout.lineHeight);
-    const width = Math.round((cellWidth * columns) / ratio);
+    width = Math.round((cellWidth * columns) / ratio);
     const height = Math.round((cellHeight * rows) / ratio);
     shown.style.width = `${width}px`;
     shown.style.height = `${height}px`;
@@ -78,8 +93,13 @@ function firstScreen(columns, rows) {
       row.style.width = `${width}px`;
       row.style.height = row.style.lineHeight = `${height / rows}px`;
     }
-    rowList.style.letterSpacing = `${width / columns - measure.offsetWidth / 32}px`;
+    spacing = spacing || Promise.resolve().then(() => {
+      spacing = null;
+      measure.style.fontSize = `${layout.fontSize}px`;
+      rowList.style.letterSpacing = `${width / columns - measure.offsetWidth / 32}px`;
+    });
   }
+  rowList.style.fontFamily = measure.style.fontFamily = screenFont;
   const options = {};
   for (const key of Object.keys(layout)) {
     Object.defineProperty(options, key, {
@@ -178,5 +198,15 @@ function firstScreen(columns, rows) {
   };
 }
 
+// The page's other scripts, which it preloads from the start, run in their order once the first
+// screen has been drawn.
+requestAnimationFrame(() => setTimeout(() => {
+  for (const link of document.querySelectorAll('link[rel="preload"][as="script"]')) {
+    const script = document.createElement("script");
+    script.src = link.getAttribute("href");
+    script.async = false;
+    document.head.append(script);
+  }
+}));
 const first = firstScreen(screenColumns(), 25);
 document.documentElement.classList.add("fitted");

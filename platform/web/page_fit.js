@@ -63,7 +63,8 @@ function fitScreen(term, columns, rows) {
     const cellWidth = drawn.offsetWidth / columns;
     turn.hidden = !(cellWidth < 5 && view.height > view.width);
   }
-  document.fonts.ready.then(fit);
+  // Fonts that load late change the glyphs; the page's own fonts are the system's, there at once.
+  document.fonts.ready.then(() => { if (document.fonts.size) fit(); });
   (window.visualViewport || window).addEventListener("resize", fit);
   touch.addEventListener("change", fit);
   return fit;
