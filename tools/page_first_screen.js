@@ -33,9 +33,9 @@ function standardPalette() {
 
 const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
-// One screen as the widget lays out its rows: a div per row, a span per run of one attribute;
-// trailing blanks in the plain attribute are left out. The colours are the cells' own: the
-// screen's foreground and background are those of the plain attribute (07).
+// One screen as the widget lays out its rows: a div per row, a span per run of one attribute
+// across all the columns, blanks included, as the program's erase leaves them. The colours are
+// the cells' own: the screen's foreground and background are those of the plain attribute (07).
 function screenHtml(screen, name, columns, palette) {
   if (screen.columns !== columns || screen.rows !== 25) throw new Error(`${name}: not ${columns}x25`);
   const style = (a, plain) => {
@@ -48,8 +48,7 @@ function screenHtml(screen, name, columns, palette) {
   const rows = screen.text.map((text, r) => {
     const attributes = screen.attributes[r];
     const cells = text.padEnd(columns).split("");
-    let end = columns;
-    while (end > 0 && cells[end - 1] === " " && attributes[end - 1] === plain) --end;
+    const end = columns;
     let html = "";
     for (let c = 0; c < end;) {
       let n = 1;

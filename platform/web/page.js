@@ -6,9 +6,8 @@
 // (page_loading.js) come first, in scripts of their own.
 "use strict";
 
-// Once the widget's style sheet is there, which the first screen loads without blocking the
-// first paint.
-(typeof first === "object" && first ? first.styled : Promise.resolve()).then(() => {
+// Once the widget's style sheet is there, which comes after the first paint (page_first.js).
+(typeof later === "object" ? later : Promise.resolve()).then(() => {
   const shownFirst = typeof first === "object" ? first : null;
   const columns = typeof screenColumns === "function" ? screenColumns() : 80;
   const rows = 25;

@@ -18,8 +18,6 @@ const screenFont = '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace';
 // loading message stays). What it returns:
 //   fit             the screen's fit, which fits the widget once the widget has taken over
 //   options()       the fitted font size, line height and letter spacing, to open the widget with
-//   styled          settles once the first screen is drawn and the widget's style sheet has
-//                   loaded (or failed to)
 //   open(term)      before term.open: the first screen lies over the widget, which the fit follows
 //   typeKept(term)  once a run is started: the keys and buttons kept, typed into the widget;
 //                   whether there were any
@@ -34,20 +32,8 @@ function firstScreen(columns, rows) {
   const rowList = shown.firstElementChild;
   const rowElements = [...rowList.children];
   const [cursorRow, cursorColumn] = shown.dataset.cursor.split(",").map(Number);
-  const prompt = rowElements[cursorRow - 1].textContent;
+  const prompt = rowElements[cursorRow - 1].textContent.trimEnd();
 
-  // The widget comes once the first screen has been drawn, and its style sheet is there.
-  const styled = Promise.all([
-    new Promise((resolve) => {
-      const sheet = document.createElement("link");
-      sheet.rel = "stylesheet";
-      sheet.href = "xterm.css";
-      sheet.addEventListener("load", resolve);
-      sheet.addEventListener("error", resolve);
-      document.head.append(sheet);
-    }),
-    new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))),
-  ]);
 
   // The widget's DOM renderer (xterm.js 5.5): the glyph W measured on a canvas (in a span of 32
   // where a canvas cannot tell the font's height), the cell in device pixels from it, the
@@ -170,7 +156,6 @@ function firstScreen(columns, rows) {
   return {
     fit,
     options: () => ({ ...layout }),
-    styled,
     open(term) {
       for (const [target, type, listener] of listeners) target.removeEventListener(type, listener, true);
       widget = term;
@@ -198,15 +183,27 @@ function firstScreen(columns, rows) {
   };
 }
 
-// The page's other scripts, which it preloads from the start, run in their order once the first
-// screen has been drawn.
-requestAnimationFrame(() => setTimeout(() => {
-  for (const link of document.querySelectorAll('link[rel="preload"][as="script"]')) {
-    const script = document.createElement("script");
-    script.src = link.getAttribute("href");
-    script.async = false;
-    document.head.append(script);
+// What the page puts off until the first screen has been drawn (its template "later"): the
+// widget's style sheet, the program and the page's other scripts, run in their order; the
+// promise settles once the style sheet has loaded (or failed to).
+const later = new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => {
+  const template = document.getElementById("later");
+  let styled = Promise.resolve();
+  for (const element of template ? template.content.children : []) {
+    let made = element.cloneNode();
+    if (element.localName === "script") {
+      made = document.createElement("script");  // a clone would not run
+      made.src = element.getAttribute("src");
+      made.async = false;
+    } else if (element.rel === "stylesheet") {
+      styled = new Promise((loaded) => {
+        made.addEventListener("load", loaded);
+        made.addEventListener("error", loaded);
+      });
+    }
+    document.head.append(made);
   }
-}));
+  styled.then(resolve);
+})));
 const first = firstScreen(screenColumns(), 25);
 document.documentElement.classList.add("fitted");
