@@ -61,28 +61,27 @@ function firstScreen(columns, rows) {
     glyphs.set(layout.fontSize, w);
     return w;
   }
-  // The size at once, for the fit to measure; the letter spacing, which asks for the page's
-  // layout, once the fit is done.
-  let spacing = null;
-  let width = 0;
+  // The size at once, for the fit to measure; the rows, and the letter spacing that asks for
+  // the page's layout, once the fit is done.
+  let rowsLaidOut = null;
   function layOut() {
-    rowList.style.fontSize = `${layout.fontSize}px`;
     const ratio = window.devicePixelRatio || 1;
     const w = glyph();
     const cellWidth = w.width * ratio + Math.round(layout.letterSpacing);
     const cellHeight = Math.floor(Math.ceil(w.height * ratio) * layout.lineHeight);
-    width = Math.round((cellWidth * columns) / ratio);
+    const width = Math.round((cellWidth * columns) / ratio);
     const height = Math.round((cellHeight * rows) / ratio);
     shown.style.width = `${width}px`;
     shown.style.height = `${height}px`;
-    for (const row of rowElements) {
-      row.style.width = `${width}px`;
-      row.style.height = row.style.lineHeight = `${height / rows}px`;
-    }
-    spacing = spacing || Promise.resolve().then(() => {
-      spacing = null;
-      measure.style.fontSize = `${layout.fontSize}px`;
-      rowList.style.letterSpacing = `${width / columns - measure.offsetWidth / 32}px`;
+    rowsLaidOut = rowsLaidOut || Promise.resolve().then(() => {
+      rowsLaidOut = null;
+      const fontSize = `${layout.fontSize}px`;
+      rowList.style.fontSize = measure.style.fontSize = fontSize;
+      for (const row of rowElements) {
+        row.style.width = shown.style.width;
+        row.style.height = row.style.lineHeight = `${parseFloat(shown.style.height) / rows}px`;
+      }
+      rowList.style.letterSpacing = `${parseFloat(shown.style.width) / columns - measure.offsetWidth / 32}px`;
     });
   }
   rowList.style.fontFamily = measure.style.fontFamily = screenFont;
