@@ -34,7 +34,6 @@ function firstScreen(columns, rows) {
   const [cursorRow, cursorColumn] = shown.dataset.cursor.split(",").map(Number);
   const prompt = rowElements[cursorRow - 1].textContent.trimEnd();
 
-
   // The widget's DOM renderer (xterm.js 5.5): the glyph W measured on a canvas (in a span of 32
   // where a canvas cannot tell the font's height), the cell in device pixels from it, the
   // letter spacing and the line height, the screen a whole number of CSS pixels; the rows'
@@ -113,8 +112,8 @@ function firstScreen(columns, rows) {
     layOut();
     fit = fitScreen(term, columns, rows);
     fit();
-  } catch (error) {
-    shown.remove();
+  } catch {
+    shown.remove();  // the loading message stays, and page.js fits the widget itself
     return null;
   }
   document.getElementById("loading").hidden = true;
