@@ -5,6 +5,8 @@
 .PHONY: windows windows-test reproducible golden audit
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# No "Entering directory" lines from this make's own recursion or from the builds' makes.
+MAKEFLAGS += --no-print-directory
 # Every build and package is dated by the last commit (the compilers, the linkers, CPack and the
 # zips read it): two builds of one commit are then alike byte for byte.
 ifndef SOURCE_DATE_EPOCH
@@ -29,28 +31,38 @@ build:
 	cmake --preset release $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-test: deps format-check build
-	bash scripts/check-includes.sh
-	bash scripts/run-configure-check.sh
-	ctest --preset release -j $(JOBS)
-	groff -man -Tutf8 -ww -z doc/geotime1.1
-	bash scripts/package-check.sh
-	$(MAKE) sanitize
-	$(MAKE) cross
-	$(MAKE) noterminfo
-	$(MAKE) i386
-	$(MAKE) libcxx
-	$(MAKE) fuzz-pass
-	$(MAKE) web-test
-	$(MAKE) windows-test
-	$(MAKE) reproducible
+# Each step one line, its output in build/logs/STEP.log and shown when it fails (scripts/step.sh);
+# the last line counts the steps and times them all. The manual page's step fails on any warning.
+test:
+	@bash scripts/step.sh --start
+	@bash scripts/step.sh deps bash scripts/install-test-deps.sh
+	@bash scripts/step.sh format-check $(MAKE) format-check
+	@bash scripts/step.sh build $(MAKE) build
+	@bash scripts/step.sh includes bash scripts/check-includes.sh
+	@bash scripts/step.sh includes-self-test bash scripts/check-includes-test.sh
+	@bash scripts/step.sh configure-check bash scripts/run-configure-check.sh
+	@bash scripts/step.sh ctest ctest --preset release -j $(JOBS)
+	@bash scripts/step.sh manual-page bash -c \
+	    'w=$$(groff -man -Tutf8 -ww -z doc/geotime1.1 2>&1); echo "$$w"; [ -z "$$w" ]'
+	@bash scripts/step.sh package-check bash scripts/package-check.sh
+	@bash scripts/step.sh sanitize $(MAKE) sanitize
+	@bash scripts/step.sh cross $(MAKE) cross
+	@bash scripts/step.sh noterminfo $(MAKE) noterminfo
+	@bash scripts/step.sh i386 $(MAKE) i386
+	@bash scripts/step.sh libcxx $(MAKE) libcxx
+	@bash scripts/step.sh fuzz-pass $(MAKE) fuzz-pass
+	@bash scripts/step.sh web-test $(MAKE) web-test
+	@bash scripts/step.sh windows-test $(MAKE) windows-test
+	@bash scripts/step.sh reproducible $(MAKE) reproducible
+	@bash scripts/step.sh --summary
 
 deps:
 	bash scripts/install-test-deps.sh
 
 # The golden transcripts (tests/golden), the expected screens (tests/data/screens), the README's
-# picture and the icon written again from the program, to be read as a diff: a change of what the program shows is then one
-# change of the product and one `make golden`.
+# picture, the icon and the documents' examples written again from the program, to be read as a
+# diff: a change of what the program shows is then one change of the product and one
+# `make golden`.
 golden: build
 	bash scripts/update-golden.sh
 
@@ -148,6 +160,7 @@ audit: web
 	@[ -d platform/web/node_modules/lighthouse ] || (cd platform/web && npm ci --no-audit --no-fund)
 	CHROME_PATH=/usr/bin/chromium node bench/page_audit.js build-web/site
 
-# The README's picture of the page.
+# The README's picture of the page, with the text of its rows beside it (doc/web.txt), which the
+# docs test compares with the expected screen.
 web-screenshot: web
 	node tests/web/page_picture.js build-web/site doc/web.png

@@ -1,5 +1,5 @@
-// Reading the 4096 shared texts: parseNumber against glibc strtof and fast_float.
-// Each figure is the time for one text (items per second in the report's counter).
+// Reading the 4096 shared texts: parseNumber against glibc strtof and fast_float. Each iteration
+// reads one of them, in turn, so the time shown is the time per value, as in the number text's.
 
 #include <benchmark/benchmark.h>
 
@@ -37,14 +37,13 @@ void measure(benchmark::State& state, Read read) {
         return;
     }
     const std::vector<std::string>& texts = bench::randomTexts();
+    std::size_t next = 0;
     for (auto _ : state) {
-        for (const std::string& text : texts) benchmark::DoNotOptimize(read(text));
+        benchmark::DoNotOptimize(read(texts[next]));
+        benchmark::ClobberMemory();
+        next = (next + 1) % texts.size();
     }
-    const auto items = state.iterations() * static_cast<benchmark::IterationCount>(texts.size());
-    state.SetItemsProcessed(items);
-    // Seconds per text, shown with an SI prefix ("27.3n" is 27.3 ns).
-    state.counters["per_text"] = benchmark::Counter(
-        static_cast<double>(items), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations());
 }
 
 void BM_parseNumber(benchmark::State& state) {

@@ -12,6 +12,17 @@
 
 namespace {
 
+// Debian's libbenchmark is compiled without NDEBUG, so it warns that it "was built as DEBUG". Its
+// own code runs once per batch of iterations, outside the timed part; the timed loop is inlined
+// from its header into this release build. Said once in the report's context, above the warning.
+const bool debugWarningExplained = [] {
+    benchmark::AddCustomContext(
+        "note",
+        "the DEBUG warning below is the library's own build; the timed loops are this "
+        "release build's, one value per iteration");
+    return true;
+}();
+
 template <typename Format>
 void formatAll(benchmark::State& state, Format format) {
     const std::vector<float>& values = bench::randomSingles();

@@ -6,7 +6,7 @@
 # Left out where they do not apply: under the sanitizers and the fuzzer (which bring their own
 # checks), with Emscripten and with MinGW-w64 (whose stack protector needs a library of its own).
 set(geotime_hardening_default ON)
-if(ENABLE_SANITIZERS OR ENABLE_FUZZ OR EMSCRIPTEN OR WIN32)
+if(GEOTIME_SANITIZERS OR GEOTIME_FUZZ OR EMSCRIPTEN OR WIN32)
     set(geotime_hardening_default OFF)
 endif()
 option(GEOTIME_HARDENING "Build with Debian's hardening flags" ${geotime_hardening_default})

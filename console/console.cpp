@@ -15,7 +15,7 @@ Console::Console(platform::Display& d, platform::Keyboard& k, platform::Host& h,
       run(r),
       screen_(d, h, r),
       keys(k, h, r),
-      editor(screen_, keys, h, r) {}
+      editor(screen_, keys, r) {}
 
 void Console::restoreConsole() {
     screen_.restoreConsole();
@@ -56,10 +56,20 @@ void Console::writeThrough(std::string_view bytes) {
     }
 }
 
-void Console::showCursorBelowText() {
-    if (screen_.cursorColumn() == 1) return;
-    display.showCursor(std::min(screen_.cursorRow() + 1, screen_.rows()), 1,
-                       screen_.startCursorShape());
+bool Console::canShowEndPrompt() const {
+    return !run.redirection().input && !run.redirection().output;
+}
+
+void Console::restoreConsoleAfterBreak() {
+    const bool atLineEnd = screen_.screenUsed();
+    const bool outputRedirected = run.redirection().output;
+    if (atLineEnd && !outputRedirected) writeThrough("\r\n");  // and the screen cursor follows
+    screen_.restoreConsole();
+    // The terminal shows the screen with the typed text; "*Break*" went to the output.
+    if (atLineEnd && outputRedirected && screen_.cursorColumn() != 1) {
+        display.showCursor(std::min(screen_.cursorRow() + 1, screen_.rows()), 1,
+                           screen_.startCursorShape());
+    }
 }
 
 void Console::waitForAnyKey() {

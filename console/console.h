@@ -46,9 +46,14 @@ public:
     // host. The first of a series starts at the screen cursor; the screen cursor follows only
     // their line ends (CR LF), the display all of them.
     void writeThrough(std::string_view bytes);
-    // After "*Break*" went to a redirected output while the terminal shows the screen: the
-    // terminal cursor at the start of the row below the screen cursor, in the start shape.
-    void showCursorBelowText();
+    // Whether an error or a break may end with the end prompt: only where its text and its key
+    // are both the console's, neither standard input nor standard output redirected.
+    bool canShowEndPrompt() const;
+    // restoreConsole after a "*Break*" that no end prompt followed, which leaves the screen cursor
+    // at the end of the typed text: when the screen was used, "*Break*" on the terminal gets its
+    // line end first, and where it went to a redirected output the terminal cursor is left at
+    // column 1 of the row below, in the start shape, so that the shell's prompt overwrites no text.
+    void restoreConsoleAfterBreak();
     void discardKeys() { keyboard.discardPending(); }
     // The host's wait; keys typed meanwhile stay pending.
     void pause(int milliseconds) { host.pause(milliseconds); }

@@ -35,13 +35,13 @@ private:
 
 }  // namespace
 
-LineEditor::LineEditor(TextScreen& s, KeySource& k, platform::Host& h, runtime::RunState& r)
-    : screen(s), keys(k), host(h), run(r) {}
+LineEditor::LineEditor(TextScreen& s, KeySource& k, runtime::RunState& r)
+    : screen(s), keys(k), run(r) {}
 
 std::string_view LineEditor::editLine() {
-    length_ = 0;
-    cursor_ = 0;
-    insertMode_ = false;
+    length = 0;
+    cursor = 0;
+    insertMode = false;
     pendingCount = 0;
     done = false;
     const LineInputMark mark(screen);
@@ -68,7 +68,7 @@ std::optional<KeyResult> LineEditor::readKey() {
         screen.flushIfDrawn();  // the echo so far is seen even when the pipe makes us wait
         return keys.next();
     }
-    screen.showCursor(insertMode_ ? platform::lowerHalfCursor : platform::underlineCursor);
+    screen.showCursor(insertMode ? platform::lowerHalfCursor : platform::underlineCursor);
     const std::optional<KeyResult> key = keys.next();
     screen.hideCursor();
     return key;
@@ -102,11 +102,11 @@ void LineEditor::act(KeyResult key) {
             break;
         case KeyResult::Kind::bell:
             insertPending();
-            soundBell();
+            screen.ringBell();
             break;
         case KeyResult::Kind::edit:
             insertPending();
-            if (clearsInsertMode(key.editCode())) insertMode_ = false;
+            if (clearsInsertMode(key.editCode())) insertMode = false;
             edit(key.editCode());
             break;
     }
@@ -118,13 +118,13 @@ void LineEditor::edit(EditCode code) {
             finishLine();
             break;
         case EditCode::cursorLeft:
-            if (cursor_ > 0) {
+            if (cursor > 0) {
                 stepLeft();
-                --cursor_;
+                --cursor;
             }
             break;
         case EditCode::cursorRight:
-            if (cursor_ == length_) {
+            if (cursor == length) {
                 type(' ');
             } else {
                 stepRight();
@@ -132,7 +132,7 @@ void LineEditor::edit(EditCode code) {
             break;
         case EditCode::home: {
             const Snapshot before = snapshot();
-            cursor_ = 0;
+            cursor = 0;
             redisplay(before, before.cursor);
             break;
         }
@@ -140,19 +140,19 @@ void LineEditor::edit(EditCode code) {
             moveToEnd();
             break;
         case EditCode::wordLeft:
-            while (cursor_ > 0 && !isWordCharacter(text[cursor_ - 1])) edit(EditCode::cursorLeft);
-            while (cursor_ > 0 && isWordCharacter(text[cursor_ - 1])) edit(EditCode::cursorLeft);
+            while (cursor > 0 && !isWordCharacter(text[cursor - 1])) edit(EditCode::cursorLeft);
+            while (cursor > 0 && isWordCharacter(text[cursor - 1])) edit(EditCode::cursorLeft);
             break;
         case EditCode::wordRight:
-            while (cursor_ < length_ && isWordCharacter(text[cursor_])) stepRight();
-            while (cursor_ < length_ && !isWordCharacter(text[cursor_])) stepRight();
+            while (cursor < length && isWordCharacter(text[cursor])) stepRight();
+            while (cursor < length && !isWordCharacter(text[cursor])) stepRight();
             break;
         case EditCode::backspace:
-            if (length_ > 0) {
+            if (length > 0) {
                 const Snapshot before = snapshot();
-                if (cursor_ > 0) {
-                    --cursor_;
-                    removeAt(cursor_);
+                if (cursor > 0) {
+                    --cursor;
+                    removeAt(cursor);
                 } else {
                     removeAt(0);  // at the start the first character goes
                 }
@@ -160,32 +160,32 @@ void LineEditor::edit(EditCode code) {
             }
             break;
         case EditCode::del:
-            if (cursor_ < length_) {
+            if (cursor < length) {
                 const Snapshot before = snapshot();
-                removeAt(cursor_);
+                removeAt(cursor);
                 redisplayChange(before);
             }
             break;
         case EditCode::eraseToEnd:
-            if (cursor_ < length_) {
+            if (cursor < length) {
                 const Snapshot before = snapshot();
-                length_ = cursor_;
+                length = cursor;
                 redisplayChange(before);
             }
             break;
         case EditCode::eraseLine:
-            if (length_ > 0) {
+            if (length > 0) {
                 const Snapshot before = snapshot();
-                cursor_ = 0;
-                length_ = 0;
+                cursor = 0;
+                length = 0;
                 redisplayChange(before);
             }
             break;
         case EditCode::tab:
-            insertCharacters(blanks.substr(0, 8 - cursor_ % 8));
+            insertCharacters(blanks.substr(0, 8 - cursor % 8));
             break;
         case EditCode::insertToggle:
-            insertMode_ = !insertMode_;
+            insertMode = !insertMode;
             break;
         case EditCode::keyLineToggle:
             screen.toggleKeyLine();
@@ -193,19 +193,12 @@ void LineEditor::edit(EditCode code) {
         case EditCode::lineFeed:
             break;
         case EditCode::breakKey:
-            // The typed text is dropped; "*Break*" is written behind it. The line input ends
-            // first, so the move to the end takes the normal routing: with standard output
-            // redirected the rest of the line goes there and the screen cursor stays.
-            screen.setLineInput(false);
-            if (run.redirection().textAsStream()) {
-                screen.putText(line().substr(cursor_));
-                cursor_ = length_;
-            } else {
-                moveToEnd();
-            }
+            // The typed text is dropped; "*Break*" is written behind it.
+            screen.endLineAtBreak(line().substr(cursor));
+            cursor = length;
             run.breakProgram();  // never returns: no fall-through
         default:
-            soundBell();
+            screen.ringBell();
     }
 }
 
@@ -226,64 +219,63 @@ void LineEditor::insertPending() {
 // maxLineBytes takes none of them.
 void LineEditor::insertCharacters(std::string_view characters) {
     const std::size_t count = characters.size();
-    const std::size_t newLength =
-        insertMode_ ? length_ + count : std::max(length_, cursor_ + count);
+    const std::size_t newLength = insertMode ? length + count : std::max(length, cursor + count);
     if (newLength > maxLineBytes) {
-        soundBell();
+        screen.ringBell();
         return;
     }
     const Snapshot before = snapshot();
-    const auto at = text.begin() + static_cast<std::ptrdiff_t>(cursor_);
-    if (insertMode_) {
-        std::copy_backward(at, text.begin() + static_cast<std::ptrdiff_t>(length_),
-                           text.begin() + static_cast<std::ptrdiff_t>(length_ + count));
+    const auto at = text.begin() + static_cast<std::ptrdiff_t>(cursor);
+    if (insertMode) {
+        std::copy_backward(at, text.begin() + static_cast<std::ptrdiff_t>(length),
+                           text.begin() + static_cast<std::ptrdiff_t>(length + count));
     }
     std::copy(characters.begin(), characters.end(), at);
-    length_ = newLength;
-    cursor_ += count;
+    length = newLength;
+    cursor += count;
     // Nothing before the old cursor changed.
     redisplayChange(before, before.cursor);
 }
 
 void LineEditor::removeAt(std::size_t index) {
     std::copy(text.begin() + static_cast<std::ptrdiff_t>(index + 1),
-              text.begin() + static_cast<std::ptrdiff_t>(length_),
+              text.begin() + static_cast<std::ptrdiff_t>(length),
               text.begin() + static_cast<std::ptrdiff_t>(index));
-    --length_;
+    --length;
 }
 
 // Redisplays from the first position whose character changed.
 void LineEditor::redisplayChange(const Snapshot& before, std::size_t from) {
     std::size_t first = from;
-    const std::size_t common = std::min(before.length, length_);
+    const std::size_t common = std::min(before.length, length);
     while (first < common && before.text[first] == text[first]) ++first;
     redisplay(before, first);
 }
 
 // The screen cursor stands at before.cursor. Writes the line from start to its end, covers what
-// it lost with blanks, and brings the screen cursor back to cursor_.
+// it lost with blanks, and brings the screen cursor back to cursor.
 void LineEditor::redisplay(const Snapshot& before, std::size_t start) {
     if (!echo) return;
-    start = std::min({start, before.cursor, length_});
+    start = std::min({start, before.cursor, length});
     for (std::size_t i = before.cursor; i > start; --i) stepLeft();
     screen.putText(line().substr(start));
-    if (length_ < before.length) {
-        const std::size_t lost = before.length - length_;
+    if (length < before.length) {
+        const std::size_t lost = before.length - length;
         screen.putText(blanks.substr(0, lost));
         for (std::size_t i = 0; i < lost; ++i) stepLeft();
     }
-    for (std::size_t i = length_; i > cursor_; --i) stepLeft();
-    if (cursor_ == length_ && screen.cursorColumn() > screen.columns()) rightEdge();
+    for (std::size_t i = length; i > cursor; --i) stepLeft();
+    if (cursor == length && screen.cursorColumn() > screen.columns()) rightEdge();
 }
 
 void LineEditor::stepLeft() {
     if (echo) screen.stepCursorLeft();
 }
 
-// requires cursor_ < length_: passes the character under the cursor by writing it.
+// requires cursor < length: passes the character under the cursor by writing it.
 void LineEditor::stepRight() {
-    if (echo) screen.putChar(static_cast<std::uint8_t>(text[cursor_]));
-    ++cursor_;
+    if (echo) screen.putChar(static_cast<std::uint8_t>(text[cursor]));
+    ++cursor;
     if (echo && screen.cursorColumn() > screen.columns()) rightEdge();
 }
 
@@ -291,42 +283,21 @@ void LineEditor::stepRight() {
 // the line) starts the next row, scrolling when needed; one step back leaves the cursor on it.
 void LineEditor::rightEdge() {
     if (!echo) return;
-    screen.putChar(cursor_ < length_ ? static_cast<std::uint8_t>(text[cursor_]) : ' ');
+    screen.putChar(cursor < length ? static_cast<std::uint8_t>(text[cursor]) : ' ');
     screen.stepCursorLeft();
 }
 
 void LineEditor::moveToEnd() {
     const Snapshot before = snapshot();
-    cursor_ = length_;
+    cursor = length;
     redisplay(before, before.cursor);
 }
 
-// Enter: the echo routing ends; with standard output redirected the whole accepted line is
-// written there (from its start), otherwise the characters from the cursor on are written again;
-// on a line terminal, which echoed the line itself, nothing is. The screen cursor then goes back
-// to where Enter found it.
+// Enter: the accepted line goes where the text goes (TextScreen::acceptLine).
 void LineEditor::finishLine() {
-    screen.setLineInput(false);
-    const int row = screen.cursorRow();
-    const int column = screen.cursorColumn();
-    const bool toStream = run.redirection().textAsStream();
-    const std::size_t from = toStream ? 0 : cursor_;
-    cursor_ = length_;
-    if (!run.redirection().linesEchoed()) screen.putText(line().substr(from));
-    if (!toStream && screen.cursorColumn() > screen.columns()) rightEdge();
-    screen.setCursor(row, column);
-    screen.hideCursor();
+    screen.acceptLine(line(), cursor);
+    cursor = length;
     done = true;
-}
-
-void LineEditor::soundBell() {
-    screen.flushIfDrawn();  // what is drawn so far comes before the bell
-    // A byte of the output stream where the text goes there; on the terminal, its bell.
-    if (run.redirection().textAsStream()) {
-        host.writeOutput("\a");
-    } else {
-        screen.ringBell();
-    }
 }
 
 }  // namespace console

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "console/key_tables.h"
-#include "platform/host.h"
 
 namespace runtime {
 class RunState;
@@ -25,7 +24,7 @@ inline constexpr std::size_t maxPendingBytes = 16;
 
 class LineEditor {
 public:
-    LineEditor(TextScreen& screen, KeySource& keys, platform::Host& host, runtime::RunState& run);
+    LineEditor(TextScreen& screen, KeySource& keys, runtime::RunState& run);
 
     // Runs the editor from the screen cursor until Enter and returns the typed line (valid until
     // the next call). A break ends the run through the run state's breakProgram, the end of
@@ -41,8 +40,8 @@ private:
         std::size_t length;
         std::size_t cursor;
     };
-    Snapshot snapshot() const { return {text, length_, cursor_}; }
-    std::string_view line() const { return {text.data(), length_}; }
+    Snapshot snapshot() const { return {text, length, cursor}; }
+    std::string_view line() const { return {text.data(), length}; }
 
     std::optional<KeyResult> readKey();
     bool typeAhead();
@@ -60,17 +59,15 @@ private:
     void rightEdge();
     void moveToEnd();
     void finishLine();
-    void soundBell();
 
     TextScreen& screen;
     KeySource& keys;
-    platform::Host& host;
     runtime::RunState& run;
 
     std::array<char, maxLineBytes> text{};
-    std::size_t length_ = 0;
-    std::size_t cursor_ = 0;  // 0..length_; length_ is just after the last character
-    bool insertMode_ = false;
+    std::size_t length = 0;
+    std::size_t cursor = 0;  // 0..length; length is just after the last character
+    bool insertMode = false;
     std::array<char, maxPendingBytes> pending{};
     std::size_t pendingCount = 0;
     bool done = false;

@@ -55,13 +55,7 @@ void inputValues(TextScreen& screen, LineEditor& editor, runtime::RunState& run,
         screen.putText(prompt);
         if (!request.noQuestionMark()) screen.putText("? ");
         const std::string_view line = editor.editLine();
-        const runtime::Redirection& redirection = run.redirection();
-        // On a line terminal the echo of Enter has ended the line already.
-        if (!request.stayOnLine() && !redirection.linesEchoed()) {
-            screen.newLine();
-            // The stream got its line end; the screen, which showed the echo, needs one too.
-            if (redirection.output && !redirection.keysAsBytes()) screen.newLineOnScreen();
-        }
+        if (!request.stayOnLine()) screen.endInputLine();
         if (readItems(screen, run, line, values)) return;
         screen.newLine();
         putMessage(screen, runtime::redoFromStartMessage);

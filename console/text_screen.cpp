@@ -44,17 +44,17 @@ TextScreen::TextScreen(platform::Display& d, platform::Host& h, runtime::RunStat
 bool TextScreen::openConsole() {
     const std::optional<platform::DisplayState> state = display.query();
     if (!state || state->rows < platform::pc::minimumRows) return false;
-    columns_ = platform::pc::fitColumns(state->columns);
-    rows_ = platform::pc::fitRows(state->rows);
-    windowTop_ = 1;
-    windowBottom_ = rows_ - 1;
+    columns_ = state->columns;
+    rows_ = state->rows;
+    windowTop = 1;
+    windowBottom = rows_ - 1;
     cursorRow_ = std::clamp(state->cursorRow, 1, rows_);
     cursorColumn_ = std::clamp(state->cursorColumn, 1, columns_);
-    scrollPending_ = cursorRow_ == rows_;
-    if (scrollPending_) cursorRow_ = rows_ - 1;
+    scrollPending = cursorRow_ == rows_;
+    if (scrollPending) cursorRow_ = rows_ - 1;
     startCursorShape_ = state->cursorShape;
-    attribute_ = 7;
-    streamColumn_ = 1;
+    attribute = 7;
+    streamColumn = 1;
     screenUsed_ = false;
     terminalCursorShown = true;
     return true;
@@ -73,9 +73,9 @@ void TextScreen::useScreen() {
     drawnSinceFlush = true;
     if (!screenUsed_) {
         screenUsed_ = true;
-        if (scrollPending_) {
-            scrollPending_ = false;
-            display.scrollUp(windowTop_, windowBottom_, attribute_);
+        if (scrollPending) {
+            scrollPending = false;
+            display.scrollUp(windowTop, windowBottom, attribute);
         }
         display.loadPalette();
     }
@@ -84,21 +84,21 @@ void TextScreen::useScreen() {
 
 void TextScreen::clearScreen() {
     useScreen();
-    if (keyLineShown_) {
-        display.blank(windowTop_, windowBottom_, attribute_);
-        display.putRun(rows_, 1, keyLineText(), attribute_);
+    if (keyLineShown) {
+        display.blank(windowTop, windowBottom, attribute);
+        display.putRun(rows_, 1, keyLineText(), attribute);
     } else {
         // The window and the last row below it in one call: the terminal may erase them at once.
-        display.blank(windowTop_, rows_, attribute_);
+        display.blank(windowTop, rows_, attribute);
     }
-    cursorRow_ = windowTop_;
+    cursorRow_ = windowTop;
     cursorColumn_ = 1;
 }
 
 void TextScreen::setForeground(std::int16_t n) {
     if (n < 0 || n > 31) run.raiseRuntimeError(runtime::ErrorCode::illegalFunctionCall);
     useScreen();
-    attribute_ = platform::pc::attributeOf(n, background);
+    attribute = platform::pc::attributeOf(n, background);
 }
 
 void TextScreen::putChar(std::uint8_t c) {
@@ -139,6 +139,51 @@ void TextScreen::newLineOnScreen() {
     screenNewLine();
 }
 
+void TextScreen::ringBell() {
+    flushIfDrawn();
+    if (run.redirection().textAsStream()) {
+        host.writeOutput("\a");
+    } else {
+        display.bell();
+    }
+}
+
+void TextScreen::acceptLine(std::string_view line, std::size_t cursor) {
+    lineInput = false;
+    const int row = cursorRow_;
+    const int column = cursorColumn_;
+    const runtime::Redirection& redirection = run.redirection();
+    if (!redirection.linesEchoed()) {
+        finishTypedText(line.substr(redirection.textAsStream() ? 0 : cursor));
+    }
+    setCursor(row, column);
+    hideCursor();
+}
+
+void TextScreen::endLineAtBreak(std::string_view rest) {
+    lineInput = false;
+    finishTypedText(rest);
+}
+
+// The rest of a typed line where the text goes. A screen row that it fills stays the cursor's
+// until the next character: a blank written there starts the next row (scrolling when needed),
+// and one step back leaves the cursor on that blank.
+void TextScreen::finishTypedText(std::string_view rest) {
+    putText(rest);
+    if (route() == Route::screen && cursorColumn_ > columns_) {
+        putChar(' ');
+        stepCursorLeft();
+    }
+}
+
+void TextScreen::endInputLine() {
+    const runtime::Redirection& redirection = run.redirection();
+    if (redirection.linesEchoed()) return;
+    newLine();
+    // The stream got its line end; the screen, which showed the echo, needs one too.
+    if (redirection.output && !redirection.keysAsBytes()) newLineOnScreen();
+}
+
 void TextScreen::screenText(std::string_view text) {
     if (text.empty()) return;
     useScreen();
@@ -164,7 +209,7 @@ void TextScreen::screenPrintable(std::string_view text) {
         if (cursorColumn_ > columns_) screenNewLine();
         const auto room = static_cast<std::size_t>(columns_ - cursorColumn_ + 1);
         const std::size_t count = std::min(room, text.size());
-        display.putRun(cursorRow_, cursorColumn_, text.substr(0, count), attribute_);
+        display.putRun(cursorRow_, cursorColumn_, text.substr(0, count), attribute);
         cursorColumn_ += static_cast<int>(count);  // may reach columns + 1: the line is full
         text.remove_prefix(count);
     }
@@ -187,7 +232,7 @@ void TextScreen::screenControl(std::uint8_t c) {
             screenNewLine();
             break;
         case 11:
-            cursorRow_ = windowTop_;
+            cursorRow_ = windowTop;
             cursorColumn_ = 1;
             break;
         case 12:
@@ -196,7 +241,7 @@ void TextScreen::screenControl(std::uint8_t c) {
         case 28:
             if (cursorColumn_ < columns_) {
                 ++cursorColumn_;
-            } else if (cursorRow_ < windowBottom_) {
+            } else if (cursorRow_ < windowBottom) {
                 ++cursorRow_;
                 cursorColumn_ = 1;
             }
@@ -205,10 +250,10 @@ void TextScreen::screenControl(std::uint8_t c) {
             stepCursorLeft();
             break;
         case 30:
-            if (cursorRow_ > windowTop_) --cursorRow_;
+            if (cursorRow_ > windowTop) --cursorRow_;
             break;
         case 31:
-            if (cursorRow_ < windowBottom_) ++cursorRow_;
+            if (cursorRow_ < windowBottom) ++cursorRow_;
             break;
         default:
             assert(false && "not a control code of the screen");
@@ -217,9 +262,9 @@ void TextScreen::screenControl(std::uint8_t c) {
 
 void TextScreen::screenNewLine() {
     cursorColumn_ = 1;
-    if (cursorRow_ > windowBottom_) cursorRow_ = windowBottom_;  // from the last row
-    if (cursorRow_ == windowBottom_) {
-        display.scrollUp(windowTop_, windowBottom_, attribute_);
+    if (cursorRow_ > windowBottom) cursorRow_ = windowBottom;  // from the last row
+    if (cursorRow_ == windowBottom) {
+        display.scrollUp(windowTop, windowBottom, attribute);
     } else {
         ++cursorRow_;
     }
@@ -232,17 +277,17 @@ void TextScreen::streamChar(std::uint8_t c) {
         case 10:
         case 13:
             streamBytes += "\r\n";
-            streamColumn_ = 1;
+            streamColumn = 1;
             return;
         case 9:
-            streamColumn_ = nextTabStop(streamColumn_);
+            streamColumn = nextTabStop(streamColumn);
             break;
         case 11:
         case 12:
-            streamColumn_ = 1;
+            streamColumn = 1;
             break;
         default:
-            ++streamColumn_;
+            ++streamColumn;
     }
     streamBytes += static_cast<char>(c);
 }
@@ -254,16 +299,20 @@ void TextScreen::sendStream() {
 }
 
 int TextScreen::usedColumns() const {
-    return (run.redirection().textAsStream() ? streamColumn_ : cursorColumn_) - 1;
+    return (run.redirection().textAsStream() ? streamColumn : cursorColumn_) - 1;
 }
 
 void TextScreen::restoreConsole() {
     if (!screenUsed_) return;
-    if (keyLineShown_) {
-        keyLineShown_ = false;
+    if (keyLineShown) {
+        keyLineShown = false;
         blankLastRow();
     }
-    display.showCursor(cursorRow_, cursorColumn_, startCursorShape_);
+    // After bytes written through the cursor goes where they left it, which this cursor follows
+    // only by their line ends.
+    const platform::CellPosition at =
+        display.cursorAfterThrough().value_or(platform::CellPosition{cursorRow_, cursorColumn_});
+    display.showCursor(at.row, at.column, startCursorShape_);
     terminalCursorShown = true;
     drawnSinceFlush = false;
     display.flushAtEnd();
@@ -274,7 +323,7 @@ void TextScreen::stepCursorLeft() {
         cursorColumn_ = columns_;
     } else if (cursorColumn_ > 1) {
         --cursorColumn_;
-    } else if (cursorRow_ > windowTop_) {
+    } else if (cursorRow_ > windowTop) {
         --cursorRow_;
         cursorColumn_ = columns_;
     }
@@ -282,7 +331,7 @@ void TextScreen::stepCursorLeft() {
 }
 
 void TextScreen::setCursor(int row, int column) {
-    assert(row >= windowTop_ && row <= rows_ && column >= 1 && column <= columns_ + 1);
+    assert(row >= windowTop && row <= rows_ && column >= 1 && column <= columns_ + 1);
     cursorRow_ = row;
     cursorColumn_ = column;
 }
@@ -302,16 +351,16 @@ void TextScreen::hideCursor() {
 
 void TextScreen::followLineEnd() {
     cursorColumn_ = 1;
-    if (cursorRow_ < windowBottom_) {
+    if (cursorRow_ < windowBottom) {
         ++cursorRow_;
     } else {
-        cursorRow_ = windowBottom_;
+        cursorRow_ = windowBottom;
     }
 }
 
 void TextScreen::blankLastRow() {
     useScreen();
-    display.blank(rows_, rows_, attribute_);
+    display.blank(rows_, rows_, attribute);
 }
 
 // For each of columns / 8 keys: its number, its text field (6 characters, 5 after a two-digit
@@ -327,8 +376,8 @@ std::string TextScreen::keyLineText() const {
 }
 
 void TextScreen::toggleKeyLine() {
-    keyLineShown_ = !keyLineShown_;
-    if (!keyLineShown_) {
+    keyLineShown = !keyLineShown;
+    if (!keyLineShown) {
         blankLastRow();
         return;
     }

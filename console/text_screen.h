@@ -3,6 +3,7 @@
 // every character to the display, to the standard-output byte stream, or nowhere. The cells are
 // the display's: the screen sends them there and keeps none of its own.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,8 +22,9 @@ public:
     // The run state takes error 5 and says where the text goes.
     TextScreen(platform::Display& display, platform::Host& host, runtime::RunState& run);
 
-    // Takes the size, the cursor and its shape from the display; draws nothing. False when the
-    // display cannot tell, or is too small to hold a text window and the row below it.
+    // Takes the size, the cursor and its shape from the display, the size as the display fitted
+    // it (DisplayState); draws nothing. False when the display cannot tell, or is too small to
+    // hold a text window and the row below it.
     bool openConsole();
     // Blanks the whole screen in the current attribute (the key line is drawn again when shown);
     // cursor to the window's top row, column 1. Always acts on the screen.
@@ -36,8 +38,6 @@ public:
     void putText(std::string_view text);
     // Cursor to column 1 of the next row, scrolling the text window at its bottom; routed.
     void newLine();
-    // newLine by the screen rules, whatever the routing.
-    void newLineOnScreen();
     // Gives the terminal cursor back at the end of the run, when the screen was used.
     void restoreConsole();
 
@@ -50,6 +50,25 @@ public:
     void setLineInput(bool active) { lineInput = active; }
     // Whether putChar reaches the screen now.
     bool writesToScreen() const { return route() == Route::screen; }
+
+    // What the line editor and the numeric input ask of the text's routing, each by its meaning.
+    // The editor's bell, after what is drawn so far: a BEL byte of the output stream where the
+    // text goes there, else the display's bell.
+    void ringBell();
+    // Enter, with the editor's cursor at cursor in line: the line input ends. The output stream
+    // gets the whole accepted line (the echo went to the screen or nowhere); the screen gets the
+    // characters from the cursor on again, a full row starting the next; on a line terminal,
+    // which echoed the line itself, nothing is written. The screen cursor is then where Enter
+    // found it, hidden.
+    void acceptLine(std::string_view line, std::size_t cursor);
+    // The break key: the line input ends and rest, the typed text from the editor's cursor on, is
+    // written where the text goes, so that "*Break*" starts behind the typed text; on the screen
+    // a full row starts the next.
+    void endLineAtBreak(std::string_view rest);
+    // The line end after an accepted line that does not stay on its line: to where the text
+    // goes, and to the screen as well when that showed the echo while the text goes to the
+    // stream. None on a line terminal, whose echo of Enter ended the line already.
+    void endInputLine();
 
     // One cell left; from column 1 to the last column of the row above; from past the last
     // column to the last column. At column 1 of the window's top row the cursor stays.
@@ -69,8 +88,6 @@ public:
     void flushIfDrawn() {
         if (drawnSinceFlush) flushDisplay();
     }
-    // The display's bell, sent with what is drawn next.
-    void ringBell() { display.bell(); }
     // After a CR LF written through to standard output: column 1 of the next row, staying on
     // the window's bottom row when the cursor is there or below it.
     void followLineEnd();
@@ -112,6 +129,8 @@ private:
     void screenControl(std::uint8_t c);
     void screenPrintable(std::string_view run);
     void screenNewLine();
+    void newLineOnScreen();
+    void finishTypedText(std::string_view rest);
     void blankLastRow();
     std::string keyLineText() const;
     void streamChar(std::uint8_t c);
@@ -123,15 +142,15 @@ private:
 
     int columns_ = 80;
     int rows_ = 25;
-    int windowTop_ = 1;  // the text window; the last row, below it, holds the key line
-    int windowBottom_ = 24;
+    int windowTop = 1;  // the text window; the last row, below it, holds the key line
+    int windowBottom = 24;
     int cursorRow_ = 1;
     int cursorColumn_ = 1;  // up to columns + 1: the line is full and the wrap waits
-    std::uint8_t attribute_ = 7;
-    int streamColumn_ = 1;  // not bounded by columns: the stream does not wrap
+    std::uint8_t attribute = 7;
+    int streamColumn = 1;  // not bounded by columns: the stream does not wrap
     bool screenUsed_ = false;
-    bool scrollPending_ = false;
-    bool keyLineShown_ = false;
+    bool scrollPending = false;
+    bool keyLineShown = false;
     bool lineInput = false;
     bool terminalCursorShown = true;  // as the terminal was found
     bool drawnSinceFlush = false;

@@ -4,8 +4,8 @@
 
 namespace dialogue {
 
-using runtime::Extended;
-using runtime::ExtendedUnit;
+using extended::Extended;
+using extended::ExtendedUnit;
 
 namespace {
 
@@ -30,9 +30,9 @@ StoreFault storeInto(ExtendedUnit& unit, CallSite site, float& variable, Express
 // value >= 60, with fresh flags; equality counts as reached.
 StoreFault carryReached(ExtendedUnit& unit, CallSite site, float value, bool& reached) {
     unit.clearFlags();
-    const runtime::Ordering order =
+    const extended::Ordering order =
         unit.compare(unit.fromFloat(value), unit.fromFloat(carryFactor));
-    reached = order == runtime::Ordering::greater || order == runtime::Ordering::equal;
+    reached = order == extended::Ordering::greater || order == extended::Ordering::equal;
     return faultAt(unit, site);
 }
 

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "dialogue/call_sites.h"
+#include "runtime/extended/extended.h"
 #include "runtime/support/error_codes.h"
-#include "runtime/support/extended.h"
 
 namespace dialogue {
 
@@ -41,17 +41,17 @@ struct StoreFault {
 // variables it has not reached keep their values.
 
 // timeHours, timeMinutes, timeSeconds = arcDegrees, arcMinutes, arcSeconds, each / 15.
-StoreFault divideByFifteen(runtime::ExtendedUnit& unit, ConversionVariables& vars);
+StoreFault divideByFifteen(extended::ExtendedUnit& unit, ConversionVariables& vars);
 
 // The fraction of the hours goes into the minutes, then that of the new minutes into the
 // seconds; then hours and minutes keep their whole parts (floor: -0.25 hours become -1).
-StoreFault carryFractions(runtime::ExtendedUnit& unit, ConversionVariables& vars);
+StoreFault carryFractions(extended::ExtendedUnit& unit, ConversionVariables& vars);
 
 // When timeSeconds >= 60: 60 seconds less, then one minute more. Tested once only.
-StoreFault carrySeconds(runtime::ExtendedUnit& unit, ConversionVariables& vars);
+StoreFault carrySeconds(extended::ExtendedUnit& unit, ConversionVariables& vars);
 
 // When timeMinutes >= 60: 60 minutes less, then one hour more. Tested once only.
-StoreFault carryMinutes(runtime::ExtendedUnit& unit, ConversionVariables& vars);
+StoreFault carryMinutes(extended::ExtendedUnit& unit, ConversionVariables& vars);
 
 struct ShownSeconds {
     float value = 0;
@@ -60,6 +60,6 @@ struct ShownSeconds {
 
 // The seconds that the result line shows: cut toward minus infinity to three decimals,
 // from the exact product with 1000, rounded to single once at the end. Stores nothing.
-ShownSeconds shownSeconds(runtime::ExtendedUnit& unit, float timeSeconds);
+ShownSeconds shownSeconds(extended::ExtendedUnit& unit, float timeSeconds);
 
 }  // namespace dialogue

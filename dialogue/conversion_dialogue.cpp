@@ -6,7 +6,7 @@
 #include "console/numeric_input.h"
 #include "dialogue/call_sites.h"
 #include "dialogue/conversion_arithmetic.h"
-#include "runtime/support/extended.h"
+#include "runtime/extended/extended.h"
 #include "runtime/support/run_state.h"
 
 namespace dialogue {
@@ -75,7 +75,7 @@ private:
 }  // namespace
 
 void runConversionDialogue(console::Console& console, runtime::RunState& run,
-                           runtime::ExtendedUnit& arithmetic) {
+                           extended::ExtendedUnit& arithmetic) {
     Module m(console, run);
     const console::InputRequest request{console::singleValueRequestBytes};
     ConversionVariables v;

@@ -103,7 +103,7 @@ struct Rig {
     runtime::RunState run;
     console::TextScreen screen{display, host, run};
     console::KeySource keys{keyboard, host, run};
-    console::LineEditor editor{screen, keys, host, run};
+    console::LineEditor editor{screen, keys, run};
 };
 
 // Without coverage feedback: its comparisons only guard the invariants, and tracing them at

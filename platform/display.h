@@ -9,7 +9,19 @@
 
 namespace platform {
 
-// What the display reports at start.
+struct CellSize {
+    int columns = 0;
+    int rows = 0;
+};
+
+struct CellPosition {
+    int row = 1;
+    int column = 1;
+    friend bool operator==(const CellPosition&, const CellPosition&) = default;
+};
+
+// What the display reports at start. The size is the screen's: the display fits its own to it
+// (pc::fitColumns, pc::fitRows), and the console takes it as it is.
 struct DisplayState {
     int columns = 80;
     int rows = 25;
@@ -42,9 +54,12 @@ public:
     // what is gathered: from row, column on, or, while nothing was drawn since the last bytes
     // written through, where those left the cursor (row and column are then not used). They go
     // in the colours of the last drawing and move as on a terminal left alone: CR, LF, a wrap
-    // after the last column, the whole screen up at the last row. Until something is drawn
-    // again, showCursor shows the cursor where they left it.
+    // after the last column, the whole screen up at the last row.
     virtual void writeThrough(int row, int column, std::string_view bytes) = 0;
+    // Where the bytes written through left the cursor, while nothing was drawn since them: the
+    // place to show it after them, since the screen's own cursor follows only their line ends.
+    // Empty where no such bytes went to the screen.
+    virtual std::optional<CellPosition> cursorAfterThrough() const { return std::nullopt; }
     // Sends what the calls above gathered; with writeThrough, the only call that reaches a
     // terminal.
     virtual void flush() = 0;

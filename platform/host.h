@@ -6,18 +6,24 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/support/redirection.h"
+
 namespace platform {
 
 class Host {
 public:
     virtual ~Host() = default;
-    // Whether standard input / output is the console (the controlling terminal). Asked once.
-    virtual bool inputIsConsole() = 0;
-    virtual bool outputIsConsole() = 0;
-    // Whether the console is a terminal without a screen to draw on (a dumb terminal): it then
-    // shows the text of standard output as it is written, and each line typed there is edited
-    // and echoed by the terminal itself and read as the bytes of standard input. Asked once.
-    virtual bool consoleIsLineTerminal() { return false; }
+    // Where the keys come from and the text goes, for all who need it (the host's program, which
+    // asks first, at start; the start-up, for the run state; a host made over this one): the
+    // host's answers below, asked at the first call and the same from then on.
+    const runtime::Redirection& redirection() {
+        if (!found) {
+            found = runtime::Redirection{.input = !inputIsConsole(),
+                                         .output = !outputIsConsole(),
+                                         .lineTerminal = consoleIsLineTerminal()};
+        }
+        return *found;
+    }
     // Writes bytes to standard output, untranslated; a failed write is ignored. Where standard
     // output is not a terminal the host may gather them, keeping their order, as long as they
     // are written before every wait for input and at every end of the run.
@@ -28,16 +34,23 @@ public:
     virtual std::string_view peekInput() = 0;
     // Takes the first count bytes of peekInput's view (count is at most its size).
     virtual void takeInput(std::size_t count) = 0;
-    // The next byte of standard input, or -1 at its end.
-    virtual int readInputByte() {
-        const std::string_view ahead = peekInput();
-        if (ahead.empty()) return -1;
-        takeInput(1);
-        return static_cast<unsigned char>(ahead.front());
-    }
     virtual std::optional<std::string> environment(const char* name) = 0;
     // Waits about this long without taking keys, so that keys typed meanwhile stay pending.
     virtual void pause(int milliseconds) = 0;
+
+protected:
+    // Whether standard input / output is the console (the controlling terminal). Asked once, by
+    // redirection().
+    virtual bool inputIsConsole() = 0;
+    virtual bool outputIsConsole() = 0;
+    // Whether the console is a terminal without a screen to draw on (a dumb terminal): it then
+    // shows the text of standard output as it is written, and each line typed there is edited
+    // and echoed by the terminal itself and read as the bytes of standard input. Asked once, by
+    // redirection().
+    virtual bool consoleIsLineTerminal() { return false; }
+
+private:
+    std::optional<runtime::Redirection> found;
 };
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 namespace runtime {
 namespace {
 
-// The usage up to what the host says of itself.
+// The usage up to the paragraph of the exit statuses.
 constexpr std::string_view usage =
     "Usage: geotime1 [-h | --help | -V | --version]\n"
     "Converts a longitude in degrees, minutes and seconds of arc into hours, minutes\n"
@@ -43,40 +43,87 @@ CommandLineAnswer answered(std::string text) {
     return answer;
 }
 
-CommandLineAnswer refused(std::string_view argument) {
+// An option is a word that starts with '-' and is not "-" alone, which is an operand in every
+// command (standard input, as a file name).
+bool isOption(std::string_view argument) {
+    return argument.size() > 1 && argument.front() == '-';
+}
+
+// what: "unknown option" or "unexpected argument".
+CommandLineAnswer refused(std::string_view what, std::string_view argument) {
     CommandLineAnswer answer;
     answer.status = commandLineErrorStatus;
-    answer.standardError = "geotime1: unknown option '";
+    answer.standardError = "geotime1: ";
+    answer.standardError += what;
+    answer.standardError += " '";
     answer.standardError += argument;
     answer.standardError += "'\nTry 'geotime1 --help'.\n";
     return answer;
 }
 
+// The width of the exit statuses' paragraph, filled word by word.
+constexpr std::size_t paragraphColumns = 74;
+
+// Appends words (separated by single blanks) to text as lines of at most paragraphColumns,
+// breaking only at blanks, each line ending in LF; a word longer than a line has one of its own.
+void fill(std::string& text, std::string_view words) {
+    std::size_t column = 0;
+    while (!words.empty()) {
+        const std::size_t blank = words.find(' ');
+        const std::string_view word = words.substr(0, blank);
+        words = blank == std::string_view::npos ? std::string_view{} : words.substr(blank + 1);
+        if (word.empty()) continue;
+        if (column > 0 && column + 1 + word.size() > paragraphColumns) {
+            text += '\n';
+            column = 0;
+        }
+        if (column > 0) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+    }
+    if (column > 0) text += '\n';
+}
+
 }  // namespace
 
 CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
-                                    std::string_view hostUsage) {
+                                    const HostUsage& host) {
     if (arguments.empty()) return runs();
     const std::string_view first = arguments.front();
-    if (first == "-h" || first == "--help") return answered(usageText(hostUsage));
+    if (first == "-h" || first == "--help") return answered(usageText(host));
     if (first == "-V" || first == "--version") return answered("geotime1 " GEOTIME_VERSION "\n");
-    // "--" ends the options as in every command: alone it asks for nothing.
+    // "--" ends the options as in every command: alone it asks for nothing, and whatever follows
+    // it is an operand, options' names included.
     if (first == "--") {
         if (arguments.size() == 1) return runs();
-        return refused(arguments[1]);
+        return refused("unexpected argument", arguments[1]);
     }
-    return refused(first);
+    return refused(isOption(first) ? "unknown option" : "unexpected argument", first);
 }
 
-CommandLineAnswer answerCommandLine(int argc, const char* const* argv, std::string_view hostUsage) {
+CommandLineAnswer answerCommandLine(int argc, const char* const* argv, const HostUsage& host) {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return answerCommandLine(arguments, hostUsage);
+    return answerCommandLine(arguments, host);
 }
 
-std::string usageText(std::string_view hostUsage) {
+std::string usageText(const HostUsage& host) {
+    std::string statuses =
+        "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown option or "
+        "argument, ";
+    if (!host.statuses.empty()) {
+        statuses += host.statuses;
+        statuses += ", ";
+    }
+    statuses += "130 break (";
+    statuses += host.breakKeys;
+    statuses += "), 255 fatal error. ";
+    statuses += host.ends;
     std::string text(usage);
-    text += hostUsage;
+    fill(text, statuses);
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "runtime/command_line.h"
 #include "runtime/startup.h"
 
 namespace runtime {
@@ -50,15 +51,15 @@ private:
 
 // What a host fills in.
 struct ProgramHost {
-    // The host's own paragraph of the usage (usageText).
-    std::string_view usage;
+    // What the usage says of the host (usageText).
+    HostUsage usage;
     // Writes an answer of the command line (LF line ends) to standard output, or with toError to
     // standard error; a failure is ignored.
     void (*writeAnswer)(std::string_view text, bool toError);
     // What the host sets up for the whole run (its signals, its control events), then the run
     // through run.onScreen or run.withoutScreen, with the host's state put back afterwards.
     // Returns the exit status.
-    int (*run)(const ProgramRun& run);
+    std::function<int(const ProgramRun& run)> run;
     // How the processor's faults are caught; none where empty.
     FaultHooks faults = {};
 };

@@ -39,19 +39,6 @@ int writeEnd(const ProgramEnd& end, console::Console& console, platform::Host& h
     return statusHangup;
 }
 
-// The shell's prompt comes where the terminal cursor is left: at column 1, so that it does not
-// overwrite the last text. Only a break without the end prompt leaves it elsewhere: "*Break*"
-// ends the bytes written through, and the screen cursor stands at the end of the typed text.
-// The console is given back in between.
-void giveBackAtLineStart(console::Console& console, const RunState& run, bool breakWithoutPrompt) {
-    const bool atLineEnd = breakWithoutPrompt && console.screen().screenUsed();
-    // "*Break*" on the terminal: its line ends, and the screen cursor follows.
-    if (atLineEnd && !run.redirection().output) console.writeThrough("\r\n");
-    console.restoreConsole();
-    // "*Break*" went to the file; the terminal shows the screen with the typed text.
-    if (atLineEnd && run.redirection().output) console.showCursorBelowText();
-}
-
 // The end prompt: "Hit any key to return to system" on a line of its own: CR LF, the text, a
 // short pause, the keys typed meanwhile discarded, any key read without echo and with the cursor
 // hidden (Ctrl-C and a byte that is no key included), whatever else the terminal holds discarded
@@ -72,8 +59,7 @@ int endOfRun(const ProgramEnd& end, console::Console& console, platform::Host& h
              RunState& run) {
     const int status = writeEnd(end, console, host, run);
     if (status == statusHangup || isStartupFailure(run.lastErrorCode)) return status;
-    const bool prompted =
-        run.lastErrorCode != 0 && !run.redirection().input && !run.redirection().output;
+    const bool prompted = run.lastErrorCode != 0 && console.canShowEndPrompt();
     if (prompted) {
         try {
             keyPrompt(console);
@@ -83,7 +69,13 @@ int endOfRun(const ProgramEnd& end, console::Console& console, platform::Host& h
             throw;
         }
     }
-    giveBackAtLineStart(console, run, end.kind == EndKind::breakKey && !prompted);
+    // The shell's prompt comes where the terminal cursor is left: at column 1, so that it does
+    // not overwrite the last text. Only "*Break*" without the end prompt leaves it elsewhere.
+    if (end.kind == EndKind::breakKey && !prompted) {
+        console.restoreConsoleAfterBreak();
+    } else {
+        console.restoreConsole();
+    }
     return status;
 }
 

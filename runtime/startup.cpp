@@ -8,7 +8,7 @@
 #include "dialogue/conversion_dialogue.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "runtime/support/extended.h"
+#include "runtime/extended/extended.h"
 #include "runtime/support/run_state.h"
 #include "runtime/support/runtime_error.h"
 
@@ -52,7 +52,7 @@ int startProgram(const Platform& platform) {
     }
     RunState run;
     console::Console console(platform.display, platform.keyboard, platform.host, run);
-    std::optional<ExtendedUnit> arithmetic;
+    std::optional<extended::ExtendedUnit> arithmetic;
     // Given back after the end of the run, whichever way it ends.
     struct Traps {
         const Platform& platform;
@@ -66,7 +66,7 @@ int startProgram(const Platform& platform) {
             const No87Setting no87 = readNo87(platform.host);
             if (!no87.shown.empty()) platform.host.writeOutput(no87.shown);
             if (seam.floatSetUpFails) failFatally(FatalError::floatNotLoaded);
-            arithmetic.emplace(chooseExtended(no87.present));
+            arithmetic.emplace(extended::chooseExtended(no87.present));
             if (seam.hostVersion && seam.hostVersion->major == 2 && seam.hostVersion->minor < 10) {
                 failStartup(ErrorCode::wrongHostVersion);
             }
@@ -75,9 +75,7 @@ int startProgram(const Platform& platform) {
                 platform.takeOverTraps(run);
             }
             if (!console.openConsole()) failStartup(ErrorCode::consoleInitFailure);
-            run.setRedirection({.input = !platform.host.inputIsConsole(),
-                                .output = !platform.host.outputIsConsole(),
-                                .lineTerminal = platform.host.consoleIsLineTerminal()});
+            run.setRedirection(platform.host.redirection());
             if (seam.module) {
                 seam.module(console, run, *arithmetic);
                 run.endProgram();

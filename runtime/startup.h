@@ -14,11 +14,13 @@ class Host;
 namespace console {
 class Console;
 }
+namespace extended {
+class ExtendedUnit;
+}
 
 namespace runtime {
 
 class RunState;
-class ExtendedUnit;
 
 // The host's version, on a host that reports one.
 struct HostVersion {
@@ -27,7 +29,7 @@ struct HostVersion {
 };
 
 // The module that the start-up enters last.
-using Module = std::function<void(console::Console&, RunState&, ExtendedUnit&)>;
+using Module = std::function<void(console::Console&, RunState&, extended::ExtendedUnit&)>;
 
 // Through this seam a test makes the start-up steps fail that cannot fail on this host, and
 // enters a module of its own. Empty in the program.
@@ -67,8 +69,8 @@ struct Platform {
 //  - takes the processor's traps over (Platform::takeOverTraps);
 //  - takes the console's state (openConsole), where it cannot, start-up failure
 //    consoleInitFailure;
-//  - learns whether standard output and standard input are redirected, and whether the console
-//    is a line terminal (Host::consoleIsLineTerminal), once, into the run state;
+//  - takes where standard input and output are, and whether the console is a line terminal,
+//    from the host (Host::redirection, asked once) into the run state;
 //  - enters the module. Before the call the caller has put the terminal in raw mode, so that
 //    Ctrl-C arrives as a key.
 // The run's strings live in the free store, so there is no heap to set up; its running out

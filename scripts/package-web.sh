@@ -19,7 +19,9 @@ mkdir -p "$work/$name"
 cp build-web/site/* "$work/$name/"
 rm "$work/$name/geotime1.wasm" "$work/$name/sw.js"
 cp build-web/site-file/geotime1.js "$work/$name/"
-sed -i '/rel="preload" href="geotime1.wasm"/d' "$work/$name/index.html"
+# No preload of the wasm it does not have, and no manifest link: a page opened from disk cannot
+# fetch a manifest (the browser logs an error), and cannot be installed anyway.
+sed -i -e '/rel="preload" href="geotime1.wasm"/d' -e '/rel="manifest"/d' "$work/$name/index.html"
 cp platform/web/README.txt "$work/$name/"
 [ -f LICENSE ] && cp LICENSE "$work/$name/"
 cmake -DSITE="$work/$name" -DTEMPLATE=platform/web/service_worker.js -P platform/web/service_worker.cmake

@@ -7,7 +7,12 @@
 #    display, gives its rows, attributes and cursor (its comments, size and lines stay); one that
 #    types nothing is the first prompt's, which the web build puts into the page;
 #  - doc/screen.svg, the README's picture, and doc/icon.svg, the icon drawn from the same screen,
-#    are drawn again as `make screenshot` draws them.
+#    are drawn again as `make screenshot` draws them;
+#  - the examples of README.md, the manual page and packaging/README are drawn again from the
+#    transcripts and screens just written (tests/scripts/doc_examples.sh).
+# doc/web.png and its rows' text doc/web.txt need Emscripten and a browser: `make web-screenshot`
+# draws them, and the docs test says when they are due. The program's texts that the documents
+# quote in their prose are checked by the same test and edited by hand.
 # Needs the release build (make build; `make golden` does both). A run on an unchanged program
 # changes nothing. Fails when a transcript writes to standard error, which the test refuses.
 set -euo pipefail
@@ -20,6 +25,7 @@ if [ ! -x "$program" ] || [ ! -x "$writer" ]; then
     exit 1
 fi
 source tests/scripts/transcript.sh
+source tests/scripts/doc_examples.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -47,5 +53,14 @@ if [ -x "$build/tools/screen_svg" ]; then
     "$build/tools/screen_svg" --icon "$program" doc/icon.svg || failures=$((failures + 1))
 fi
 
-git status --short -- tests/golden tests/data/screens doc/screen.svg doc/icon.svg
+documents=(README.md doc/geotime1.1 packaging/README)
+for doc in "${documents[@]}"; do
+    if doc_examples "$doc" > "$work/doc"; then
+        cmp -s "$work/doc" "$doc" || cp "$work/doc" "$doc"
+    else
+        failures=$((failures + 1))
+    fi
+done
+
+git status --short -- tests/golden tests/data/screens doc/screen.svg doc/icon.svg "${documents[@]}"
 exit $((failures > 0))

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The web part of `make test`, after the native build and `make web`: the pipe program under node
 # (the golden transcripts, a seeded cross check against the native program with both
-# arithmetics) and the page in headless Chromium and Firefox against the native program in a pty,
-# with the zip's page opened from disk; then the page's first screen against the widget's.
+# arithmetics), the page in headless Chromium and Firefox against the native program in a pty,
+# with the zip's page opened from disk, the page's first screen against the widget's, and the page
+# as it grows with its reader (zoom, forced colours, reduced motion, a narrow window, the 40-column
+# control).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 native=build/geotime1
@@ -32,10 +34,11 @@ grep -v '^ok' "$work/transcripts" || true
 echo "pipe transcripts: $(grep -c '^ok' "$work/transcripts") passed, $(grep -c '^FAIL' "$work/transcripts") failed"
 bash tests/web/pipe_cross_check.sh "$native" "$pipe" . || failed=1
 # The command line under node, its usage speaking of node's streams.
-bash tests/scripts/command_line_test.sh "$work/geotime1-pipe" . node > "$work/command_line" || failed=1
+bash tests/scripts/command_line_test.sh "$work/geotime1-pipe" . web > "$work/command_line" || failed=1
 grep -v '^ok' "$work/command_line" || echo "pipe command line: $(grep -c '^ok' "$work/command_line") passed"
 bash scripts/package-web.sh "$work/web.zip" > /dev/null &&
     (cd "$work" && cmake -E tar xf web.zip) || failed=1
 node tests/web/page_test.js build-web/site "$native" "$screen_tool" "$work"/geotime1-*-web || failed=1
 node tests/web/page_first_test.js build-web/site "$work"/geotime1-*-web || failed=1
+node tests/web/page_fit_test.js build-web/site "$work"/geotime1-*-web || failed=1
 exit $failed

@@ -42,6 +42,8 @@ public:
     std::optional<CellSize> size() override { return terminalSize; }
     bool takeResize() override { return std::exchange(resizePending, false); }
     void keepRestoreBytes(std::string_view bytes) override { kept = bytes; }
+    std::optional<platform::KnownTerminal> answers;
+    std::optional<platform::KnownTerminal> known() const override { return answers; }
 
     std::string all() const {
         std::string out;
@@ -474,6 +476,34 @@ TEST(AnsiDisplayTest, queryWithoutAnswerGivesTheTopLeftCorner) {
     EXPECT_TRUE(quiet.writes.empty());
 }
 
+// A host that knows its terminal's answers (the page's widget) has nothing asked: the modes it
+// hands over are those put back, and its cursor's place saves the first placement.
+TEST(AnsiDisplayTest, knownAnswersAskNothing) {
+    RecordingLink link;
+    link.answers = platform::KnownTerminal{CellPosition{1, 1}, {true, false, false, true, 1}};
+    FixedReporter reporter;
+    AnsiDisplay display(link, xtermTraits(), &reporter);
+    const auto state = display.query();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->cursorRow, 1);
+    EXPECT_EQ(state->cursorColumn, 1);
+    EXPECT_TRUE(link.writes.empty());
+    EXPECT_FALSE(reporter.prepared);
+    display.putRun(1, 1, "x", 7);
+    display.showCursor(2, 1, platform::underlineCursor);
+    display.flush();
+    EXPECT_EQ(link.fresh(), runModes + "\x1b[0;37;40mx\x1b[2H\x1b[3 q");
+    EXPECT_EQ(link.kept, "\x1b[0m\x1b[2H\x1b[?7h\x1b[?1l\x1b>\x1b[1 q");
+    // Where bytes went to it before, its cursor is not known: the first drawing places it.
+    RecordingLink written;
+    written.answers = platform::KnownTerminal{std::nullopt, {}};
+    AnsiDisplay after(written, xtermTraits(), nullptr);
+    after.query();
+    after.putRun(1, 1, "x", 7);
+    after.flush();
+    EXPECT_EQ(written.fresh(), runModes + "\x1b[H\x1b[0;37;40mx");
+}
+
 TEST(AnsiDisplayTest, reportedPositionSavesTheFirstPlacement) {
     RecordingLink link;
     FixedReporter reporter;
@@ -529,6 +559,39 @@ TEST(AnsiDisplayTest, bytesWrittenThroughGoOnWhereTheyEndedAfterAResize) {
     EXPECT_EQ(std::make_pair(s.link.terminal.cursorRow, s.link.terminal.cursorColumn),
               std::make_pair(4, 5));
     EXPECT_TRUE(s.link.terminal.autowrap);
+}
+
+}  // namespace
+
+namespace platform {
+struct TestProbe {
+    static int restoreBuilds(const AnsiDisplay& display) { return display.restore.builds(); }
+};
+}  // namespace platform
+
+namespace {
+
+// The restore bytes are kept after every flush, with the cursor's place of the moment; what
+// puts the modes back is built only when the run changes them, not for each key.
+TEST(AnsiDisplayTest, restoreBuiltWhenTheModesChangeNotPerKey) {
+    Screen s({80, 25});
+    s.display.blank(1, 25, 7);
+    s.display.showCursor(10, 1, platform::underlineCursor);
+    s.display.flush();
+    const int builds = platform::TestProbe::restoreBuilds(s.display);
+    for (int column = 1; column <= 20; ++column) {
+        s.display.hideCursor();
+        s.display.putRun(10, column, "7", 7);
+        s.display.showCursor(10, column + 1, platform::underlineCursor);
+        s.display.flush();
+    }
+    // The echo of each key needed no hide: none to put back.
+    EXPECT_EQ(s.link.kept, "\x1b[0m\x1b[10;21H\r\n\x1b[?7h\x1b[?1l\x1b>\x1b[0 q");
+    EXPECT_EQ(platform::TestProbe::restoreBuilds(s.display), builds);
+    // Insert mode's shape is no change of the modes put back: still the same parts.
+    s.display.showCursor(10, 21, platform::lowerHalfCursor);
+    s.display.flush();
+    EXPECT_EQ(platform::TestProbe::restoreBuilds(s.display), builds);
 }
 
 TEST(AnsiDisplayTest, restorePutsBackOnlyWhatWasChanged) {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/support/uint128.h"
+#include "runtime/extended/uint128.h"
 
 namespace reference {
 
 class BigNatural {
 public:
-    explicit BigNatural(runtime::Uint128 value = 0) {
+    explicit BigNatural(extended::Uint128 value = 0) {
         for (; value != 0; value >>= 32) limbs_.push_back(static_cast<std::uint32_t>(value.low()));
     }
 

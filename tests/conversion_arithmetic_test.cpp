@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dialogue/conversion_arithmetic.h"
-#include "runtime/support/extended.h"
+#include "runtime/extended/extended.h"
 
 namespace {
 
@@ -25,13 +25,13 @@ using conversion_steps::Shown;
 using dialogue::CallSite;
 using dialogue::ConversionVariables;
 using dialogue::StoreFault;
-using runtime::ExtendedImpl;
-using runtime::ExtendedUnit;
+using extended::ExtendedImpl;
+using extended::ExtendedUnit;
 
 class ConversionArithmeticTest : public testing::TestWithParam<ExtendedImpl> {
 protected:
     void SetUp() override {
-        if (GetParam() == ExtendedImpl::hardware && !runtime::hardwareExtendedAvailable()) {
+        if (GetParam() == ExtendedImpl::hardware && !extended::hardwareExtendedAvailable()) {
             GTEST_SKIP() << "no 80-bit hardware";
         }
     }

@@ -11,21 +11,21 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "runtime/support/extended.h"
+#include "runtime/extended/extended.h"
 
 namespace {
 
 using conversion_steps::convert;
 using conversion_steps::convertWithShortIntermediates;
 using conversion_steps::Shown;
-using runtime::ExtendedImpl;
-using runtime::ExtendedUnit;
+using extended::ExtendedImpl;
+using extended::ExtendedUnit;
 
 // The search that found the precision cases (about a minute). Both implementations must agree
 // everywhere; the 53-bit variant may differ only where a typed value lies very close to zero, and
 // never on whole-number coordinates.
 TEST(ConversionPrecisionSearch, shortIntermediatesChangeTheLineOnlyNearZero) {
-    if (!runtime::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
+    if (!extended::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
     ExtendedUnit hardware(ExtendedImpl::hardware), software(ExtendedImpl::software);
     int differ53 = 0, differ24 = 0;
     auto same = [](Shown a, Shown b) {

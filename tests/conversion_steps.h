@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "dialogue/conversion_arithmetic.h"
+#include "runtime/extended/extended.h"
 #include "runtime/support/error_codes.h"
-#include "runtime/support/extended.h"
 
 namespace conversion_steps {
 
 using dialogue::ConversionVariables;
 using dialogue::StoreFault;
-using runtime::ExtendedUnit;
+using extended::ExtendedUnit;
 
 // The three numbers of the result line.
 struct Shown {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "big_natural.h"
-#include "runtime/support/uint128.h"
+#include "runtime/extended/uint128.h"
 
 namespace reference {
 
@@ -19,7 +19,7 @@ struct SingleBits {
 
 namespace detail {
 
-using runtime::Uint128;
+using extended::Uint128;
 
 // m · 2^e, m < 2^65, with a sticky flag for a nonzero part below m's last bit.
 struct Binary {
@@ -53,7 +53,7 @@ struct Significand64 {
 
 inline Significand64 roundTo64Bits(std::uint64_t digits, std::int64_t q) {
     using detail::Binary;
-    using runtime::Uint128;
+    using extended::Uint128;
     // The exact value, scaled to an integer with at least 70 bits.
     BigNatural n(digits);
     int e = 0;
@@ -98,7 +98,7 @@ inline Significand64 roundTo64Bits(std::uint64_t digits, std::int64_t q) {
 
 inline SingleBits decimalToSingle(std::uint64_t digits, std::int64_t q, bool negative) {
     using detail::Binary;
-    using runtime::Uint128;
+    using extended::Uint128;
     SingleBits out;
     const std::uint32_t sign = negative ? 0x80000000u : 0;
     if (digits == 0) {

@@ -12,7 +12,7 @@
 #include "fakes/capture_host.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
-#include "runtime/support/extended.h"
+#include "runtime/extended/extended.h"
 #include "runtime/support/run_state.h"
 
 namespace dialogue_screen {
@@ -39,7 +39,7 @@ inline expected_screen::Screen run(const expected_screen::Screen& typed) {
         keyboard.type("\r");  // never taken: its read is the first wait
         keyboard.onRead = [] { throw FirstWait{}; };
     }
-    runtime::ExtendedUnit arithmetic(runtime::chooseExtended(false));
+    extended::ExtendedUnit arithmetic(extended::chooseExtended(false));
     try {
         dialogue::runConversionDialogue(console, state, arithmetic);
     } catch (const runtime::ProgramEnd& end) {

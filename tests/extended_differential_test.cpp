@@ -15,17 +15,17 @@
 #include <random>
 #include <string>
 
-#include "runtime/support/extended.h"
+#include "runtime/extended/extended.h"
 
 #if GEOTIME_HARDWARE_EXTENDED
 
 namespace {
 
-using runtime::Extended;
-using runtime::FloatFlags;
-using runtime::Ordering;
-namespace hw = runtime::hardware;
-namespace sw = runtime::software;
+using extended::Extended;
+using extended::FloatFlags;
+using extended::Ordering;
+namespace hw = extended::hardware;
+namespace sw = extended::software;
 
 constexpr int pairsPerOperation = GEOTIME_HEAVY_TESTS ? 1'000'000 : 20'000;
 
@@ -223,7 +223,7 @@ bool agreeOn(Extended a, Extended b) {
 }
 
 TEST(ExtendedDifferential, bothImplementationsAgreeOnSeededOperands) {
-    if (!runtime::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
+    if (!extended::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
     OperandSource source(20240613);
     for (int i = 0; i < pairsPerOperation; ++i) {
         const Extended a = source.next(), b = source.next();
@@ -232,7 +232,7 @@ TEST(ExtendedDifferential, bothImplementationsAgreeOnSeededOperands) {
 }
 
 TEST(ExtendedDifferential, conversionsIntoTheFormatAgree) {
-    if (!runtime::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
+    if (!extended::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
     OperandSource source(77);
     for (int i = 0; i < pairsPerOperation; ++i) {
         FloatFlags hf, sf;
@@ -249,7 +249,7 @@ TEST(ExtendedDifferential, conversionsIntoTheFormatAgree) {
 
 // Every pair of a set of encodings, the refused ones and signalling NaNs among them.
 TEST(ExtendedDifferential, bothImplementationsAgreeOnEveryPairOfSpecialEncodings) {
-    if (!runtime::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
+    if (!extended::hardwareExtendedAvailable()) GTEST_SKIP() << "no 80-bit hardware";
     constexpr std::uint64_t i = Extended::integerBit, q = Extended::quietBit;
     constexpr std::uint16_t top = Extended::maxExponent;
     const Extended encodings[] = {

@@ -12,16 +12,16 @@
 #include <optional>
 #include <string>
 
-#include "runtime/support/extended.h"
+#include "runtime/extended/extended.h"
 #include "runtime/support/float_exceptions.h"
 
 namespace {
 
-using runtime::Extended;
-using runtime::ExtendedImpl;
-using runtime::ExtendedUnit;
-using runtime::FloatFlags;
-using runtime::Ordering;
+using extended::Extended;
+using extended::ExtendedImpl;
+using extended::ExtendedUnit;
+using extended::FloatFlags;
+using extended::Ordering;
 
 constexpr std::uint64_t integerBit = Extended::integerBit;
 constexpr FloatFlags none{};
@@ -54,7 +54,7 @@ std::string describe(Extended x) {
 class ExtendedTest : public testing::TestWithParam<ExtendedImpl> {
 protected:
     void SetUp() override {
-        if (GetParam() == ExtendedImpl::hardware && !runtime::hardwareExtendedAvailable()) {
+        if (GetParam() == ExtendedImpl::hardware && !extended::hardwareExtendedAvailable()) {
             GTEST_SKIP() << "no 80-bit hardware";
         }
     }
@@ -273,12 +273,12 @@ INSTANTIATE_TEST_SUITE_P(BothImplementations, ExtendedTest,
                          });
 
 TEST(ExtendedChoice, no87AlwaysGivesTheSoftware) {
-    EXPECT_EQ(runtime::chooseExtended(true), ExtendedImpl::software);
-    EXPECT_EQ(runtime::chooseExtended(false), runtime::hardwareExtendedAvailable()
-                                                  ? ExtendedImpl::hardware
-                                                  : ExtendedImpl::software);
+    EXPECT_EQ(extended::chooseExtended(true), ExtendedImpl::software);
+    EXPECT_EQ(extended::chooseExtended(false), extended::hardwareExtendedAvailable()
+                                                   ? ExtendedImpl::hardware
+                                                   : ExtendedImpl::software);
     EXPECT_EQ(ExtendedUnit(ExtendedImpl::software).impl(), ExtendedImpl::software);
-    EXPECT_EQ(ExtendedUnit(ExtendedImpl::hardware).impl(), runtime::chooseExtended(false));
+    EXPECT_EQ(ExtendedUnit(ExtendedImpl::hardware).impl(), extended::chooseExtended(false));
 }
 
 TEST(FloatExceptions, firstReportedConditionInOrderDecidesTheError) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "decimal_reference.h"
+#include "runtime/extended/uint128.h"
 #include "runtime/support/run_state.h"
-#include "runtime/support/uint128.h"
 #include "support/slow_paths.h"
 
 namespace {
@@ -28,7 +28,7 @@ std::uint32_t bitsOf(float f) {
 
 // ---- The exact reference ------------------------------------------------------------------
 
-using runtime::Uint128;
+using extended::Uint128;
 
 struct Expected {
     std::uint32_t bits = 0;

@@ -1,4 +1,4 @@
-// The rules of the PC display and the cell grid that the displays share.
+// The rules of the PC display, the cell grid and the cell display that the displays share.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/cell_display.h"
 #include "platform/cell_grid.h"
 #include "platform/pc_display.h"
 
@@ -147,6 +149,78 @@ TEST(CellGrid, writtenCellsTakeTheAttributeAndScrolledInRowsTheFill) {
     EXPECT_EQ(grid.at(2, 4), (CellGrid::Cell{' ', 0x40}));
     grid.blank(1, 1, 0x07);
     EXPECT_EQ(grid.at(1, 1), (CellGrid::Cell{' ', 0x07}));
+}
+
+// A host that draws cells, as a window would: what each flush shows, and, where its device moves
+// its own cursor, the place it reports after bytes written through.
+class WindowDisplay final : public platform::CellDisplay {
+public:
+    WindowDisplay(int columns, int rows) : CellDisplay(columns, rows) {}
+    std::optional<platform::DisplayState> query() override { return std::nullopt; }
+    void loadPalette() override {}
+
+    std::vector<Changes> shown;
+    std::optional<platform::CellPosition> reports;  // what the device says after the bytes
+    std::vector<std::optional<platform::CellPosition>> starts;
+
+private:
+    void show(const Changes& changes) override { shown.push_back(changes); }
+    std::optional<platform::CellPosition> sendThrough(
+        std::string_view, std::optional<platform::CellPosition> start) override {
+        starts.push_back(start);
+        return reports;
+    }
+};
+
+TEST(CellDisplay, ownsTheCursorAfterBytesWrittenThrough) {
+    WindowDisplay display(4, 3);
+    display.putRun(1, 1, "ab", 0x1E);
+    // They start where they are told, in the last drawing's colours, and wrap and scroll the
+    // whole screen as on a terminal; the screen's own cursor knows none of that.
+    display.writeThrough(3, 3, "xyz");
+    EXPECT_EQ(rowsOf(display.cells()), "|  xy|z");
+    EXPECT_EQ(display.cells().at(3, 1).attribute, 0x1E);
+    EXPECT_EQ(display.cursorAfterThrough(), (platform::CellPosition{3, 2}));
+    // A series goes on where the last bytes left the cursor; only its first is placed.
+    display.writeThrough(1, 1, "w");
+    EXPECT_EQ(display.cursorAfterThrough(), (platform::CellPosition{3, 3}));
+    EXPECT_EQ(display.starts.size(), 2u);
+    EXPECT_EQ(display.starts[0], (platform::CellPosition{3, 3}));
+    EXPECT_EQ(display.starts[1], std::nullopt);
+    // The cursor shown there stays with the series; a drawing ends it.
+    display.showCursor(3, 3, platform::underlineCursor);
+    EXPECT_EQ(display.cursorAfterThrough(), (platform::CellPosition{3, 3}));
+    display.putRun(1, 1, "a", 7);
+    EXPECT_EQ(display.cursorAfterThrough(), std::nullopt);
+}
+
+TEST(CellDisplay, aDeviceThatMovesItsOwnCursorReportsIt) {
+    WindowDisplay display(4, 3);
+    display.reports = platform::CellPosition{2, 1};
+    display.writeThrough(3, 4, "xy");
+    EXPECT_EQ(display.cursorAfterThrough(), (platform::CellPosition{2, 1}));
+    EXPECT_EQ(display.cursor().row, 2);
+    EXPECT_EQ(display.cursor().column, 1);
+}
+
+TEST(CellDisplay, aFlushShowsWhatChangedSinceTheLast) {
+    WindowDisplay display(4, 3);
+    display.putRun(2, 1, "ab", 7);
+    display.blank(3, 3, 7);
+    display.bell();
+    display.flush();
+    display.flush();
+    ASSERT_EQ(display.shown.size(), 2u);
+    EXPECT_EQ(display.shown[0].top, 2);
+    EXPECT_EQ(display.shown[0].bottom, 3);
+    EXPECT_EQ(display.shown[0].bells, 1);
+    EXPECT_FALSE(display.shown[0].cursor);
+    EXPECT_FALSE(display.shown[1].rows());
+    EXPECT_EQ(display.shown[1].bells, 0);
+    display.hideCursor();
+    display.flush();
+    EXPECT_TRUE(display.shown[2].cursor);
+    EXPECT_FALSE(display.cursor().visible);
 }
 
 }  // namespace

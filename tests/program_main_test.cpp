@@ -57,7 +57,7 @@ int runOnTestHost(const runtime::ProgramRun& run) {
                         {[&host] { ++host.afterRuns; }, [&host] { ++host.afterFaults; }});
 }
 
-constexpr std::string_view testUsage = "Exit status: here.\n";
+constexpr runtime::HostUsage testUsage = {"", "Ctrl-C", "Here."};
 
 // The parts of the test host, catching the processor's faults or not.
 runtime::ProgramHost parts(TestHost& host, bool catches = true) {
@@ -71,7 +71,7 @@ runtime::ProgramHost parts(TestHost& host, bool catches = true) {
 runtime::StartupSeam ending(bool throws) {
     runtime::StartupSeam seam;
     seam.module = [throws](console::Console& console, runtime::RunState& run,
-                           runtime::ExtendedUnit&) {
+                           extended::ExtendedUnit&) {
         console.printString("module", true);
         if (throws) throw std::logic_error("a fault of the program");
         run.endProgram();

@@ -43,6 +43,7 @@ TEST(PtyCommandLine, answersAndRefusalsLeaveTheTerminalAlone) {
     const Case cases[] = {
         {{"--frobnicate"}, 2, refusal},
         {{"--hepl"}, 2, "geotime1: unknown option '--hepl'\nTry 'geotime1 --help'.\n"},
+        {{"stray"}, 2, "geotime1: unexpected argument 'stray'\nTry 'geotime1 --help'.\n"},
         {{"-h"}, 0, runtime::usageText(platform::posixProgram().usage)},
         {{"--version"}, 0, "geotime1 " + std::string(GEOTIME_VERSION) + "\n"},
     };

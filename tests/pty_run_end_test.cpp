@@ -101,7 +101,7 @@ void expectTerminalPutBack(const Session& s) {
 // A module of the test's own: one line, then error 6 at a statement of its own from column 1.
 int overflowFromColumnOne() {
     runtime::StartupSeam seam;
-    seam.module = [](console::Console& console, runtime::RunState& run, runtime::ExtendedUnit&) {
+    seam.module = [](console::Console& console, runtime::RunState& run, extended::ExtendedUnit&) {
         console.clearScreen();
         console.printString("line", true);
         run.statementOffset = 0x0104;

@@ -429,10 +429,14 @@ protected:
         return {overwrite, insert};
     }
 
-    static std::unique_ptr<Session> start(bool answersStyle) {
+    static std::unique_ptr<Session> start(bool answersStyle,
+                                          std::vector<std::string> moreEnvironment = {}) {
         pty_harness::Options options;
         options.environment = {"TERM=xterm-noshapes", "TERMINFO=" + *terminfo, "LANG=C.UTF-8",
                                "PATH=/usr/bin:/bin"};
+        for (std::string& variable : moreEnvironment) {
+            options.environment.push_back(std::move(variable));
+        }
         options.terminalSetUp = "\x1b[4 q";  // the user's cursor: a steady underline
         auto s = Session::run(GEOTIME_PROGRAM, options);
         s->answersSettings = answersStyle;
@@ -465,6 +469,22 @@ TEST_F(PtyProgramAskedShapes, aTerminalThatDoesNotTellKeepsItsOwnCursor) {
     EXPECT_NE(out.find("\x1bP$q q\x1b\\"), std::string::npos);
     EXPECT_EQ(out.find(" q", out.find("\x1bP$q q\x1b\\") + 7), std::string::npos)
         << "no cursor shape is sent";
+}
+
+// Where terminfo's library cannot be loaded (here a file of its name that is no library, found
+// first), the entry is not read and the built-in table of the xterm family stands in: the shapes
+// are sent though the terminal does not tell its style, as in a build without terminfo, and the
+// run is the same otherwise.
+TEST_F(PtyProgramAskedShapes, withoutTheLibraryTheBuiltInTableStandsIn) {
+    const std::string soname = GEOTIME_TINFO_SONAME;
+    if (soname.empty()) GTEST_SKIP() << "terminfo is linked in this build, or left out";
+    std::ofstream(*terminfo + "/" + soname).flush();
+    auto s = start(false, {"LD_LIBRARY_PATH=" + *terminfo});
+    const auto [overwrite, insert] = shapesWhileTyping(*s);
+    EXPECT_EQ(overwrite, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_EQ(insert, VTERM_PROP_CURSORSHAPE_BLOCK);
+    EXPECT_NE(s->output().find("\x1b[0 q"), std::string::npos) << "the built-in reset of the shape";
+    expectScreen(*s, standard, 25);
 }
 
 TEST(PtyProgramEditing, refusedLineAsksAgainBelow) {

@@ -13,7 +13,7 @@
 #include "fakes/capture_host.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
-#include "runtime/support/extended.h"
+#include "runtime/extended/extended.h"
 #include "runtime/support/run_state.h"
 
 namespace {
@@ -44,7 +44,7 @@ struct Rig {
 // A module that writes one line, so that the cursor is at column 1 of row 2, then raises code at
 // a statement of its own.
 runtime::Module raising(std::uint16_t code) {
-    return [code](console::Console& console, runtime::RunState& run, runtime::ExtendedUnit&) {
+    return [code](console::Console& console, runtime::RunState& run, extended::ExtendedUnit&) {
         console.clearScreen();
         console.printString("line", true);
         run.statementOffset = 0x0104;
@@ -182,6 +182,18 @@ TEST(Startup, breakWithOutputRedirectedLeavesTheTerminalCursorAtALineStart) {
     EXPECT_EQ(rig.display.cursorColumn, 1);
 }
 
+// The host is asked where its streams are once: its program asks first, at start, and the run
+// state gets the same answer, whatever the host would say later.
+TEST(Startup, theHostIsAskedWhereItsStreamsAreOnce) {
+    Rig rig(true, false);
+    EXPECT_TRUE(rig.host.redirection().input);
+    rig.host.inputConsole = true;
+    EXPECT_EQ(rig.start(), runtime::statusError);  // standard input, empty, has ended
+    EXPECT_EQ(rig.display.through,
+              "\r\nInput past end of file in module GEOTIME1 at address 1F3A:00AE\r\n");
+    EXPECT_EQ(rig.host.questions, 3);
+}
+
 // The start-up failures that this host cannot meet, through the seam: what they write, and that
 // nothing of the console is touched.
 TEST(Startup, startupFailures) {
@@ -251,7 +263,7 @@ TEST(Startup, hostVersionsFrom210OnPass) {
     for (const runtime::HostVersion version : {runtime::HostVersion{2, 10}, {3, 0}, {7, 5}}) {
         Rig rig;
         rig.seam.hostVersion = version;
-        rig.seam.module = [](console::Console&, runtime::RunState&, runtime::ExtendedUnit&) {};
+        rig.seam.module = [](console::Console&, runtime::RunState&, extended::ExtendedUnit&) {};
         EXPECT_EQ(rig.start(), runtime::statusNormal) << version.major << "." << version.minor;
         EXPECT_EQ(rig.host.output, "");
     }
@@ -274,15 +286,15 @@ TEST(Startup, no87SelectsTheSoftwareArithmeticAndShowsItsText) {
         Rig rig;
         if (c.value) rig.host.variables["NO87"] = *c.value;
         std::string before;
-        runtime::ExtendedImpl used{};
-        rig.seam.module = [&](console::Console&, runtime::RunState&, runtime::ExtendedUnit& unit) {
+        extended::ExtendedImpl used{};
+        rig.seam.module = [&](console::Console&, runtime::RunState&, extended::ExtendedUnit& unit) {
             before = rig.host.output;
             used = unit.impl();
         };
         EXPECT_EQ(rig.start(), runtime::statusNormal);
         EXPECT_EQ(before, c.shown);
-        EXPECT_EQ(used, c.value ? runtime::ExtendedImpl::software
-                                : runtime::ExtendedUnit(runtime::ExtendedImpl::hardware).impl());
+        EXPECT_EQ(used, c.value ? extended::ExtendedImpl::software
+                                : extended::ExtendedUnit(extended::ExtendedImpl::hardware).impl());
     }
 }
 
@@ -292,7 +304,7 @@ TEST(Startup, vanishedTerminalEndsWithoutTouchingIt) {
         SCOPED_TRACE("while the dialogue waits");
         Rig rig;
         rig.seam.module = [&](console::Console& console, runtime::RunState&,
-                              runtime::ExtendedUnit&) {
+                              extended::ExtendedUnit&) {
             console.clearScreen();
             throw hangup;
         };
@@ -319,7 +331,7 @@ TEST(Startup, vanishedTerminalEndsWithoutTouchingIt) {
 
 TEST(Startup, memoryRunningOutIsError7OfTheStatementInProgress) {
     Rig rig(false, true);
-    rig.seam.module = [](console::Console&, runtime::RunState& run, runtime::ExtendedUnit&) {
+    rig.seam.module = [](console::Console&, runtime::RunState& run, extended::ExtendedUnit&) {
         run.statementOffset = 0x00C4;
         const runtime::RunState::ErrorTrap trap(run);  // not even the input's trap takes it back
         throw std::bad_alloc();

@@ -28,7 +28,8 @@ TEST(OpenConsole, takesSizeAndCursorFromTheDisplay) {
     const Case cases[] = {
         {"80x25", {80, 25, 5, 10, platform::startCursorShape}, 80, 25, 5, 10, false},
         {"40 columns", {40, 25, 1, 1, platform::startCursorShape}, 40, 25, 1, 1, false},
-        {"any other width is 80", {132, 50, 3, 7, platform::startCursorShape}, 80, 50, 3, 7, false},
+        // The display has fitted its size (AnsiDisplay's query test): taken as it is.
+        {"40x50", {40, 50, 3, 7, platform::startCursorShape}, 40, 50, 3, 7, false},
         {"cursor on the last row",
          {80, 25, 25, 4, platform::startCursorShape},
          80,
@@ -324,6 +325,19 @@ TEST(TerminalCursor, hiddenWhileDrawingAndGivenBackAtTheEnd) {
     EXPECT_EQ(rig.display.cursorShape, 0x0D0E);
 }
 
+// Bytes written through wrap where the screen's cursor, which follows only their line ends, does
+// not: the end gives the cursor back where they left it.
+TEST(TerminalCursor, givenBackWhereBytesWrittenThroughEnded) {
+    ConsoleRig rig;
+    rig.screen.openConsole();
+    rig.screen.putText("abc");
+    rig.display.writeThrough(1, 4, std::string(80, 'x'));
+    rig.screen.restoreConsole();
+    EXPECT_TRUE(rig.display.cursorVisible);
+    EXPECT_EQ(rig.display.cursorRow, 2);
+    EXPECT_EQ(rig.display.cursorColumn, 4);
+}
+
 TEST(ByteStream, redirectedOutputGoesToStandardOutputOnly) {
     struct Case {
         const char* name;
@@ -367,8 +381,34 @@ TEST(ByteStream, clearAndColourStillActOnTheScreen) {
     rig.screen.newLine();
     EXPECT_EQ(rig.host.output, "\r\n");
     EXPECT_EQ(rig.screen.cursorRow(), 1);
-    rig.screen.newLineOnScreen();
-    EXPECT_EQ(rig.screen.cursorRow(), 2);
+}
+
+// The line end after an accepted line goes where the text goes, and to the screen as well where
+// that showed the echo; a line terminal has ended the line itself.
+TEST(EndInputLine, endsTheLineWhereTheTextAndTheEchoWent) {
+    struct Case {
+        const char* name;
+        fakes::Redirection redirected;
+        const char* stream;
+        int cursorRow;
+    };
+    const Case cases[] = {
+        {"the terminal", {}, "", 2},
+        {"output redirected", {.input = false, .output = true}, "\r\n", 2},
+        {"both redirected", {.input = true, .output = true}, "\r\n", 1},
+        {"input redirected", {.input = true, .output = false}, "", 2},
+        {"line terminal", {.lineTerminal = true}, "", 1},
+        {"line terminal, input redirected", {.input = true, .lineTerminal = true}, "\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleRig rig(80, 25, c.redirected);
+        rig.screen.clearScreen();
+        rig.screen.endInputLine();
+        EXPECT_EQ(rig.host.output, c.stream);
+        EXPECT_EQ(rig.screen.cursorRow(), c.cursorRow);
+        EXPECT_EQ(rig.screen.cursorColumn(), 1);
+    }
 }
 
 TEST(StepCursorLeft, staysInsideTheTextWindow) {

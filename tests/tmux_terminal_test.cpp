@@ -230,6 +230,27 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
         steps.insert(steps.end(), answers.begin(), answers.end());
         return steps;
     };
+    // The terminal's line mode drops the line half typed at the stop (and its echo not yet
+    // shown: the stop waits for it). The question that waits comes again alone, after a blank line
+    // below the shell's line of fg, without the questions answered before it, and is answered
+    // there.
+    const auto stoppedWhileTyping = [&answers](const char* name, std::size_t answered) {
+        const int row = 10 + static_cast<int>(answered);
+        const std::string prompt = standard.prompt(row);
+        const auto next = answers.begin() + static_cast<std::ptrdiff_t>(answered);
+        std::vector<Step> steps(answers.begin(), next);
+        steps.push_back({{"1"}, prompt + " 1"});
+        steps.push_back({{"C-z"}, "Stopped"});
+        // The shell's line of fg ends with the command's last word, the program.
+        steps.push_back({{"fg", "Enter"}, program + "\n\n" + prompt});
+        steps.insert(steps.end(), next, answers.end());
+        const std::string answer = next->keys.front();
+        return Case{.name = name,
+                    .steps = steps,
+                    .status = 0,
+                    .shown = "\n\n" + prompt + " " + answer + "\n" + standard.prompt(row + 1),
+                    .degreesPrompts = answered == 0 ? 2 : 1};
+    };
     // The answers show as the transcript through a pipe does, from the degrees prompt on: the
     // terminal's echo in place of the program's.
     const std::string transcript = asShown(goldenFile("standard_lf.out"));
@@ -263,17 +284,8 @@ TEST_F(TmuxTest, dumbTerminalGetsPlainLines) {
          resultLine,
          {},
          2},
-        // The terminal's line mode drops the line half typed at the stop (and its echo not yet
-        // shown: the stop waits for it). The prompt comes again, on a line of its own after the
-        // shell's line of fg.
-        {"the suspend key while typing, then fg",
-         with({{{"1"}, degreesPrompt + " 1"},
-               {{"C-z"}, "Stopped"},
-               {{"fg", "Enter"}, degreesPrompt}}),
-         0,
-         "\n\n" + degreesPrompt + " 15\n" + standard.prompt(11),
-         {},
-         2},
+        stoppedWhileTyping("the suspend key while typing the degrees, then fg", 0),
+        stoppedWhileTyping("the suspend key while typing the seconds, then fg", 2),
         // The end prompt reads its key in the character mode: only a stop from outside stops it.
         {"a stop at the end prompt, then fg",
          {{{"C-c"}, endPrompt}, {{}, "Stopped", SIGTSTP}, {{"fg", "Enter"}, ""}, {{"x"}, ""}},

@@ -1,4 +1,4 @@
-#include "runtime/support/uint128.h"
+#include "runtime/extended/uint128.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using runtime::Uint128;
+using extended::Uint128;
 
 constexpr std::uint64_t ones = ~std::uint64_t{0};
 

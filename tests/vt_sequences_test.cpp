@@ -45,6 +45,71 @@ TEST(VtSequences, placingAndModes) {
     EXPECT_EQ(vt::cursorStyle(0), "\x1b[0 q");
 }
 
+// The writer sends a placement or a colour only where the terminal is not there already, and
+// follows the cursor over the glyphs whose width it knows.
+TEST(TerminalWriter, movesAndColoursOnlyWhereTheyChange) {
+    vt::TerminalWriter out;
+    out.moveTo(3, 1);
+    out.moveTo(3, 1);
+    out.useAttribute(14, false);
+    out.useAttribute(14, false);
+    out.glyph(3, 1, 'a', true, 80);
+    out.glyph(3, 2, 'b', true, 80);
+    EXPECT_EQ(out.moveCost(3, 3), 0);
+    // Code page 437's 0xDB (a full block) is not ASCII: the next glyph is placed again.
+    out.glyph(3, 3, 0xDB, true, 80);
+    out.glyph(3, 4, 'c', true, 80);
+    // On the terminal's last column the cursor's rest is not known.
+    out.glyph(3, 80, 'd', true, 80);
+    EXPECT_EQ(out.cursor, std::nullopt);
+    out.setScrollRegion(2, 24);
+    EXPECT_EQ(out.cursor, (CellPosition{1, 1}));
+    out.unfollowed("\r\n");
+    EXPECT_EQ(out.cursor, std::nullopt);
+    EXPECT_EQ(out.take(), "\x1b[3H\x1b[0;93;40mab\xe2\x96\x88\x1b[3;4Hc\x1b[3;80Hd\x1b[2;24r\r\n");
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(out.coloursSet);
+}
+
+// A hide held back goes in before what was drawn since, once the cursor moves after that drawing;
+// a cursor shown again where the drawing left it needs none.
+TEST(TerminalWriter, aHeldHideGoesInOnlyWhereTheCursorMovesAfterDrawing) {
+    struct Case {
+        const char* name;
+        CellPosition shownAt;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"shown where the glyph left it", {1, 2}, "\x1b[Hx"},
+        {"shown elsewhere", {5, 1}, "\x1b[H\x1b[?25lx\x1b[5H\x1b[?25h"},
+    };
+    for (const Case& c : cases) {
+        vt::TerminalWriter out;
+        out.moveTo(1, 1);
+        out.hide(vt::cursorInvisible);
+        EXPECT_TRUE(out.hideHeld()) << c.name;
+        out.glyph(1, 1, 'x', false, 80);
+        out.showAt(c.shownAt, vt::cursorNormal);
+        EXPECT_EQ(out.take(), c.bytes) << c.name;
+    }
+    // Moving after the drawing sends the hide at once; the cursor stays hidden.
+    vt::TerminalWriter out;
+    out.hide(vt::cursorInvisible);
+    out.draw(vt::eraseRight);
+    out.moveTo(2, 1);
+    EXPECT_FALSE(out.hideHeld());
+    EXPECT_TRUE(out.hidden);
+    EXPECT_EQ(out.take(), "\x1b[?25l\x1b[K\x1b[2H");
+    // A move before anything is drawn keeps it held.
+    out.showAt({2, 1}, vt::cursorNormal);
+    out.hide(vt::cursorInvisible);
+    out.moveTo(4, 1);
+    out.append("\a");
+    EXPECT_TRUE(out.hideHeld());
+    out.release();
+    EXPECT_EQ(out.take(), "\x1b[?25h\x1b[?25l\x1b[4H\a");
+}
+
 TEST(VtSequences, sgrChangeSendsOnlyWhatDiffers) {
     struct Case {
         std::optional<std::uint8_t> from;
@@ -124,9 +189,9 @@ TEST(TerminalModes, restorePutsBackTheModesFoundOrTheResetStrings) {
     for (const Case& c : cases) {
         vt::RunChanges changes;
         changes.colours = changes.modes = changes.cursorHidden = changes.shape = true;
-        changes.end = CellPosition{2, 1};
-        EXPECT_EQ(vt::restoreBytes(changes, c.caps, c.found),
-                  std::string("\x1b[0m\x1b[2H") + c.modes)
+        EXPECT_EQ(
+            vt::restoreBytes(vt::restoreParts(changes, c.caps, c.found), CellPosition{2, 1}, false),
+            std::string("\x1b[0m\x1b[2H") + c.modes)
             << c.name;
     }
 }
@@ -156,9 +221,8 @@ TEST(TerminalModes, restorePlacesTheCursorWhereTheRunEnded) {
     for (const Case& c : cases) {
         vt::RunChanges changes;
         changes.region = c.region;
-        changes.end = c.end;
-        changes.atEnd = c.atEnd;
-        EXPECT_EQ(vt::restoreBytes(changes, caps, {}), c.bytes) << c.name;
+        EXPECT_EQ(vt::restoreBytes(vt::restoreParts(changes, caps, {}), c.end, c.atEnd), c.bytes)
+            << c.name;
     }
 }
 
@@ -166,6 +230,27 @@ FoundModes styleOnly(int style) {
     FoundModes found;
     found.cursorStyle = style;
     return found;
+}
+
+// The parts that the run's changes decide are built once for each change of them, not for each
+// place of the cursor.
+TEST(TerminalModes, restorePartsBuiltWhenTheRunsChangesChange) {
+    const TerminalCapabilities caps = TerminalCapabilities::builtIn("xterm-256color");
+    vt::RestoreCache cache;
+    vt::RunChanges changes;
+    changes.modes = true;
+    for (int column = 1; column <= 10; ++column) {
+        const std::string bytes =
+            vt::restoreBytes(cache.parts(changes, caps, {}), CellPosition{3, column}, false);
+        EXPECT_EQ(bytes.substr(0, 4), column == 1 ? "\x1b[3H" : "\x1b[3;");
+    }
+    EXPECT_EQ(cache.builds(), 1);
+    changes.colours = true;
+    EXPECT_EQ(cache.parts(changes, caps, {}).beforeCursor, "\x1b[0m");
+    EXPECT_EQ(cache.builds(), 2);
+    cache.clear();
+    cache.parts(changes, caps, {});
+    EXPECT_EQ(cache.builds(), 3);
 }
 
 TEST(TerminalModes, theQuestionsAndTheShapesFound) {

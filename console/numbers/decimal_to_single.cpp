@@ -4,20 +4,20 @@
 #include <bit>
 
 #include "console/numbers/round_to_64_bits.h"
-#include "runtime/support/binary32.h"
-#include "runtime/support/bit_cast.h"
-#include "runtime/support/uint128.h"
+#include "runtime/extended/binary32.h"
+#include "runtime/extended/bit_cast.h"
+#include "runtime/extended/uint128.h"
 
 namespace console {
 
 namespace {
 
-using runtime::Uint128;
+using extended::Uint128;
 
 constexpr int significandBits = 64;  // the intermediate's significand
 constexpr int doubleBits = 53;
-constexpr int singleBits = runtime::binary32::precision;
-constexpr int singleMinExponent = runtime::binary32::lastPlaceOfSubnormals;
+constexpr int singleBits = extended::binary32::precision;
+constexpr int singleMinExponent = extended::binary32::lastPlaceOfSubnormals;
 
 // The decimal exponents that need arithmetic: with 1 <= digits < 10^18, digits × 10^q is at least
 // 10^39 (beyond every single, whatever the roundings) for q > maxPower, and below 10^-46 (less
@@ -48,11 +48,11 @@ RoundedSingle singleFrom(std::uint64_t f, int last, bool negative) {
     RoundedSingle result;
     const std::uint64_t bits =
         (static_cast<std::uint64_t>(last - singleMinExponent) << (singleBits - 1)) + f;
-    if (bits >= runtime::binary32::infinityBits) [[unlikely]] {
+    if (bits >= extended::binary32::infinityBits) [[unlikely]] {
         result.overflow = true;
     } else {
-        result.value = runtime::bitCast<float>(static_cast<std::uint32_t>(bits) |
-                                               (negative ? runtime::binary32::signBit : 0));
+        result.value = extended::bitCast<float>(static_cast<std::uint32_t>(bits) |
+                                                (negative ? extended::binary32::signBit : 0));
     }
     return result;
 }

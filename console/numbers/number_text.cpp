@@ -5,16 +5,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/support/binary32.h"
-#include "runtime/support/bit_cast.h"
-#include "runtime/support/uint128.h"
+#include "runtime/extended/binary32.h"
+#include "runtime/extended/bit_cast.h"
+#include "runtime/extended/uint128.h"
 
 namespace console {
 namespace {
 
-using runtime::Uint128;
+using extended::Uint128;
 
-namespace binary32 = runtime::binary32;
+namespace binary32 = extended::binary32;
 
 // The invalid-operation result of the floating-point unit: sign set, quiet, payload zero.
 constexpr std::uint32_t defaultNotANumber =
@@ -209,7 +209,7 @@ std::size_t layOutNotFinite(std::uint32_t bits, char* out) {
 
 DecimalDigits significantDigits(float value) {
     assert(std::isfinite(value));
-    const auto bits = runtime::bitCast<std::uint32_t>(value);
+    const auto bits = extended::bitCast<std::uint32_t>(value);
     const binary32::Fields fields = binary32::fieldsOf(bits);
     std::uint32_t significand = fields.fraction;
     int binaryExponent = binary32::lastPlaceOfSubnormals;
@@ -233,7 +233,7 @@ DecimalDigits significantDigits(float value) {
 }
 
 std::size_t formatSingle(float value, char* out) {
-    const auto bits = runtime::bitCast<std::uint32_t>(value);
+    const auto bits = extended::bitCast<std::uint32_t>(value);
     if ((bits & binary32::exponentMask) == binary32::exponentMask)
         return layOutNotFinite(bits, out);
     return layOut(significantDigits(value), out);

@@ -5,7 +5,7 @@
 
 namespace console {
 
-using runtime::Uint128;
+using extended::Uint128;
 
 namespace {
 
@@ -22,16 +22,16 @@ class BigNumber {
 public:
     static constexpr int bits = 320;
 
-    constexpr explicit BigNumber(Uint128 value = 0) : words_{value.low(), value.high()} {}
+    constexpr explicit BigNumber(Uint128 value = 0) : words{value.low(), value.high()} {}
     static constexpr BigNumber powerOfTwo(int n) {  // requires 0 <= n < bits
         BigNumber a;
-        a.words_[static_cast<std::size_t>(n / 64)] = std::uint64_t{1} << (n % 64);
+        a.words[static_cast<std::size_t>(n / 64)] = std::uint64_t{1} << (n % 64);
         return a;
     }
 
     constexpr void multiply(std::uint64_t m) {
         std::uint64_t carry = 0;
-        for (std::uint64_t& word : words_) {
+        for (std::uint64_t& word : words) {
             const Uint128 t = Uint128::product(word, m) + carry;
             word = t.low();
             carry = t.high();
@@ -41,25 +41,25 @@ public:
     // Floor division, each word in two 32-bit halves so that no step needs a wider quotient.
     constexpr void divide(std::uint32_t d) {
         std::uint64_t remainder = 0;
-        for (std::size_t i = words_.size(); i-- > 0;) {
-            const std::uint64_t upper = (remainder << 32) | (words_[i] >> 32);
+        for (std::size_t i = words.size(); i-- > 0;) {
+            const std::uint64_t upper = (remainder << 32) | (words[i] >> 32);
             remainder = upper % d;
-            const std::uint64_t lower = (remainder << 32) | (words_[i] & 0xFFFFFFFF);
+            const std::uint64_t lower = (remainder << 32) | (words[i] & 0xFFFFFFFF);
             remainder = lower % d;
-            words_[i] = (upper / d) << 32 | lower / d;
+            words[i] = (upper / d) << 32 | lower / d;
         }
     }
 
     constexpr void shiftLeft(int n) {  // requires 0 <= n < bits
         const auto whole = static_cast<std::size_t>(n / 64);
         const int rest = n % 64;
-        for (std::size_t i = words_.size(); i-- > 0;) {
+        for (std::size_t i = words.size(); i-- > 0;) {
             std::uint64_t v = 0;
             if (i >= whole) {
-                v = words_[i - whole] << rest;
-                if (rest != 0 && i > whole) v |= words_[i - whole - 1] >> (64 - rest);
+                v = words[i - whole] << rest;
+                if (rest != 0 && i > whole) v |= words[i - whole - 1] >> (64 - rest);
             }
-            words_[i] = v;
+            words[i] = v;
         }
     }
 
@@ -67,28 +67,28 @@ public:
     constexpr Uint128 bitsFrom(int lowest) const {
         const auto word = static_cast<std::size_t>(lowest / 64);
         const int rest = lowest % 64;
-        const auto at = [&](std::size_t i) { return i < words_.size() ? words_[i] : 0; };
+        const auto at = [&](std::size_t i) { return i < words.size() ? words[i] : 0; };
         const Uint128 low(at(word + 1), at(word));
         if (rest == 0) return low;
         return (low >> rest) | (Uint128(at(word + 2)) << (128 - rest));
     }
 
     constexpr int bitLength() const {
-        for (std::size_t i = words_.size(); i-- > 0;) {
-            if (words_[i] != 0) return static_cast<int>(64 * i + std::bit_width(words_[i]));
+        for (std::size_t i = words.size(); i-- > 0;) {
+            if (words[i] != 0) return static_cast<int>(64 * i + std::bit_width(words[i]));
         }
         return 0;
     }
 
     friend constexpr std::strong_ordering operator<=>(const BigNumber& a, const BigNumber& b) {
-        for (std::size_t i = a.words_.size(); i-- > 0;) {
-            if (a.words_[i] != b.words_[i]) return a.words_[i] <=> b.words_[i];
+        for (std::size_t i = a.words.size(); i-- > 0;) {
+            if (a.words[i] != b.words[i]) return a.words[i] <=> b.words[i];
         }
         return std::strong_ordering::equal;
     }
 
 private:
-    std::array<std::uint64_t, bits / 64> words_{};
+    std::array<std::uint64_t, bits / 64> words{};
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "console/numbers/decimal_to_single.h"
-#include "runtime/support/uint128.h"
+#include "runtime/extended/uint128.h"
 
 namespace console {
 
@@ -40,7 +40,7 @@ inline const Power128& powerOfTen(int q) {
 // bit set and h's lowest bit weighing 2^e. Exact for q >= 0; for q < 0 the truncated power puts
 // the true value in [h, h + 3) units of 2^e.
 struct Estimate {
-    runtime::Uint128 h;
+    extended::Uint128 h;
     std::uint64_t l;
     int e;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/posix/input_source.h"
 #include "platform/posix/terminal.h"
-#include "platform/posix_process/gathered_output.h"
 #include "platform/posix_process/signals.h"
 #include "platform/vt/ansi_display.h"
 
@@ -20,7 +19,6 @@ ContinuingKeyboard::~ContinuingKeyboard() {
 
 KeyPress ContinuingKeyboard::readKey() {
     takeContinue();
-    writeGatheredOutput();
     return keys.readKey();
 }
 
@@ -31,7 +29,6 @@ bool ContinuingKeyboard::keyWaiting() {
 
 void ContinuingKeyboard::waitForAnyKey() {
     takeContinue();
-    writeGatheredOutput();
     keys.waitForAnyKey();
 }
 

@@ -21,7 +21,6 @@ public:
                        AnsiDisplay& display);
     ~ContinuingKeyboard() override;
 
-    // What standard output gathered is written before each wait for a key.
     KeyPress readKey() override;
     bool keyWaiting() override;
     void waitForAnyKey() override;

@@ -10,6 +10,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix_process/gathered_output.h"
 #include "platform/vt/vt_keyboard.h"
 
 namespace platform {
@@ -34,7 +35,7 @@ InputSource::Arrival PosixInputSource::wait(std::chrono::milliseconds timeout) {
                               ? -1
                               : static_cast<int>(std::min<std::chrono::milliseconds::rep>(
                                     timeout.count(), 0x7FFFFFFF));
-    const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
+    const int ready = waitForInput(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
     if (ready < 0) {
         if (errno != EINTR) hangUp();
         return interrupted();

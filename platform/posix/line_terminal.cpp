@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,8 +50,8 @@ private:
 LineTerminalHost::LineTerminalHost(PosixHost& host, PosixTerminal& terminal)
     : host(host),
       terminal(terminal),
-      inputIsTerminal(host.inputIsConsole()),
-      outputIsTerminal(host.outputIsConsole()),
+      inputIsTerminal(!host.redirection().input),
+      outputIsTerminal(!host.redirection().output),
       lineEndsOnly(terminal.addsCarriageReturns()) {}
 
 void LineTerminalHost::writeOutput(std::string_view bytes) {
@@ -74,19 +73,16 @@ void LineTerminalHost::writeOutput(std::string_view bytes) {
 
 std::ptrdiff_t LineTerminalHost::readLines(char* bytes, std::size_t capacity) {
     for (;;) {
-        writeGatheredOutput();  // what standard output gathered is seen before the wait
         const InterruptsNoted noted;
         // An interrupt from before the wait counts too: SIGINT is blocked from the check on until
-        // pselect lets it through.
+        // the wait lets it through.
         if (takeInterrupt()) {
             bytes[0] = breakByte;
             return 1;
         }
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(terminal.fd(), &readable);
+        pollfd watched{terminal.fd(), POLLIN, 0};
         const sigset_t mask = noted.waitMask();
-        if (pselect(terminal.fd() + 1, &readable, nullptr, nullptr, nullptr, &mask) < 0) {
+        if (waitForInput(&watched, 1, -1, &mask) < 0) {
             if (errno != EINTR) return -1;
             // A stop and continue; an interrupt is taken above.
             if (takeContinue(terminal.fd())) showPendingLineAgain();
@@ -94,6 +90,11 @@ std::ptrdiff_t LineTerminalHost::readLines(char* bytes, std::size_t capacity) {
         }
         const ssize_t n = ::read(terminal.fd(), bytes, capacity);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        // The line mode echoed the line with its end: what was written before it is on a line
+        // above the terminal's cursor, and nothing waits on this one yet.
+        if (n > 0 && std::memchr(bytes, '\n', static_cast<std::size_t>(n)) != nullptr) {
+            pendingLine.clear();
+        }
         // 0: the end-of-file key at the start of a line, or a terminal that has gone.
         return n;
     }
@@ -124,12 +125,11 @@ void LineTerminalHost::pause(int milliseconds) {
 KeyPress LineTerminalKeyboard::readKey() {
     // The character mode: no echo, no line editing, the interrupt and suspend keys are keys too.
     terminal.enterRawMode();
-    writeGatheredOutput();
     for (;;) {
         // A wait of its own before the read: a read cut short by a stop would go on after the
         // continue in the modes that the stop put back.
         pollfd watched{terminal.fd(), POLLIN, 0};
-        const int ready = ::poll(&watched, 1, -1);
+        const int ready = waitForInput(&watched, 1, -1);
         if (ready < 0 && errno == EINTR) {
             // A stop from outside put the modes back; the continue takes the character mode again.
             if (takeContinue(terminal.fd())) {

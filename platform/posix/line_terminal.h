@@ -23,9 +23,6 @@ class LineTerminalHost final : public Host {
 public:
     LineTerminalHost(PosixHost& host, PosixTerminal& terminal);
 
-    bool inputIsConsole() override { return inputIsTerminal; }
-    bool outputIsConsole() override { return outputIsTerminal; }
-    bool consoleIsLineTerminal() override { return true; }
     // To the terminal each CR LF goes as LF where the terminal adds the CR itself.
     void writeOutput(std::string_view bytes) override;
     // From the terminal, in its line mode: the bytes of each line as it is entered. The
@@ -38,11 +35,15 @@ public:
     void pause(int milliseconds) override;
 
     // After a stop and a continue, when both streams are the terminal, whose line mode has
-    // dropped the line half typed: what was written since the last line end (the prompt waiting
-    // for its answer) again, on a new line, as a shell shows its prompt again.
+    // dropped the line half typed: what was written after the terminal's last line end (the
+    // program's own, or the echo of an answer), that is the prompt waiting for its answer, again,
+    // on a new line, as a shell shows its prompt again.
     void showPendingLineAgain();
 
 private:
+    bool inputIsConsole() override { return inputIsTerminal; }
+    bool outputIsConsole() override { return outputIsTerminal; }
+    bool consoleIsLineTerminal() override { return true; }
     // The lines as the terminal gives them; a continue while a line is awaited shows the pending
     // line again.
     std::ptrdiff_t readLines(char* bytes, std::size_t capacity);
@@ -52,7 +53,7 @@ private:
     bool inputIsTerminal;
     bool outputIsTerminal;
     bool lineEndsOnly;        // LF alone: the terminal adds the CR
-    std::string pendingLine;  // written to the terminal since the last line end
+    std::string pendingLine;  // written to the terminal since the last line end on it
     BufferedInput lines{
         [this](char* bytes, std::size_t capacity) { return readLines(bytes, capacity); }};
 };

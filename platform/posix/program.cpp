@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -13,11 +12,9 @@
 #include "platform/posix/line_terminal.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix_process/host.h"
-#include "platform/posix_process/signals.h"
 #include "platform/posix_process/write_all.h"
 #include "platform/vt/ansi_display.h"
 #include "platform/vt/vt_keyboard.h"
-#include "runtime/run_end.h"
 
 namespace platform {
 namespace {
@@ -26,7 +23,7 @@ int runOnTerminal(PosixTerminal& terminal, PosixHost& posixHost, const TerminalT
                   const runtime::ProgramRun& run) {
     PosixInputSource input(terminal);
     VtKeyboard keys(input, escDelayFrom(std::getenv("ESCDELAY")));
-    const bool keysFromTerminal = posixHost.inputIsConsole();
+    const bool keysFromTerminal = !posixHost.redirection().input;
     // The Linux console's keypad sends its own forms once keypad-transmit mode is on.
     keys.linuxKeypad(traits.linuxConsole);
     keys.utf8Input(traits.utf8);
@@ -57,20 +54,12 @@ int runOnLineTerminal(PosixTerminal& terminal, PosixHost& posixHost,
 }
 
 // What --help says of this host.
-constexpr std::string_view hostUsage =
-    "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown\n"
-    "option, 130 break (Ctrl-C), 255 fatal error. A signal from another process\n"
-    "that ends the program (SIGTERM, SIGHUP, SIGINT and the like) puts the\n"
-    "terminal back first, then ends it by that signal.\n";
-
-void writeAnswer(std::string_view text, bool toError) {
-    // A failed write (a closed pipe, a full disk) leaves nothing more to tell: ignored.
-    writeAll(toError ? STDERR_FILENO : STDOUT_FILENO, text.data(), text.size());
-}
+constexpr runtime::HostUsage hostUsage = {
+    "", "Ctrl-C",
+    "A signal from another process that ends the program (SIGTERM, SIGHUP, SIGINT and the like) "
+    "puts the terminal back first, then ends it by that signal."};
 
 int runOnThisHost(const runtime::ProgramRun& run) {
-    installRunSignals(restoreTerminalFromSignal);
-    int status;
     const char* cannotStop = nullptr;
     auto terminal = PosixTerminal::openControlling(STDIN_FILENO, STDOUT_FILENO, &cannotStop);
     if (cannotStop) {
@@ -80,25 +69,22 @@ int runOnThisHost(const runtime::ProgramRun& run) {
                                 cannotStop + "); running on without it\n";
         writeAll(STDERR_FILENO, why.data(), why.size());  // a failure is not reported
     }
-    if (terminal) {
-        PosixHost host(terminal->fd());
-        // The terminal's capabilities are read only now that it will be drawn on; one without
-        // cursor addressing (TERM=dumb) gets the dialogue as lines.
-        const TerminalTraits traits = terminalTraitsOfThisProcess();
-        status = traits.capabilities.cursorAddressing ? runOnTerminal(*terminal, host, traits, run)
-                                                      : runOnLineTerminal(*terminal, host, run);
-    } else {
+    if (!terminal) {
         PosixHost host(-1);
-        status = run.withoutScreen(host);
+        return run.withoutScreen(host);
     }
-    if (status == runtime::statusHangup) endAsIfBy(SIGHUP);
-    return status;
+    PosixHost host(terminal->fd());
+    // The terminal's capabilities are read only now that it will be drawn on; one without cursor
+    // addressing (TERM=dumb) gets the dialogue as lines.
+    const TerminalTraits traits = terminalTraitsOfThisProcess();
+    return traits.capabilities.cursorAddressing ? runOnTerminal(*terminal, host, traits, run)
+                                                : runOnLineTerminal(*terminal, host, run);
 }
 
 }  // namespace
 
 runtime::ProgramHost posixProgram() {
-    return {hostUsage, writeAnswer, runOnThisHost, {catchProcessorFaults, releaseProcessorFaults}};
+    return posixProcessProgram({hostUsage, restoreTerminalFromSignal, runOnThisHost});
 }
 
 }  // namespace platform

@@ -1,10 +1,14 @@
-# The POSIX host's tests (sources in tests/): its keyboard and terminal, the program in a
-# pseudo-terminal (libvterm) and in tmux, and the shell-level checks of pipes and transcripts.
-# Included by tests/CMakeLists.txt, whose add_project_test it uses.
+# The POSIX host's tests: its keyboard and terminal (their sources in tests/ here), the program in
+# a pseudo-terminal (libvterm) and in tmux (in the project's tests/). Included by
+# tests/CMakeLists.txt, whose add_project_test it uses, and which registers the shell checks of
+# every POSIX process's program.
 add_project_test(posix_keyboard_test geotime_posix)
 add_project_test(posix_terminal_test geotime_posix)
 add_project_test(pty_run_end_test geotime_posix)
 add_project_test(pty_terminal_test geotime_posix)
+if(TARGET pty_terminal_test)  # the fallback where terminfo's library cannot be loaded
+    target_compile_definitions(pty_terminal_test PRIVATE GEOTIME_TINFO_SONAME="${GEOTIME_TINFO_SONAME}")
+endif()
 add_project_test(pty_command_line_test geotime_posix)
 if(TARGET pty_command_line_test)  # the pty tests are not built everywhere
     target_compile_definitions(pty_command_line_test PRIVATE GEOTIME_VERSION="${PROJECT_VERSION}")
@@ -12,13 +16,6 @@ endif()
 add_project_test(pty_screen_svg_test)
 add_project_test(tmux_terminal_test)
 add_project_test(tmux_screen_test)
-
-# Shell-level checks (pipes, golden transcripts) live in tests/scripts.
-foreach(name pipe_transcripts_test run_end_test command_line_test)
-    add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/${name}.sh
-                                  $<TARGET_FILE:geotime1> ${PROJECT_SOURCE_DIR})
-    set_tests_properties(${name} PROPERTIES LABELS quick)
-endforeach()
 
 # The native side of the page test (tests/web, run by scripts/web-test.sh): the program's screen
 # in a pseudo-terminal after the bytes the page's terminal widget sent.

@@ -3,6 +3,8 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/select.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +91,35 @@ void writeGatheredOutput() noexcept {
     gathered.writing.store(false);
     errno = saved;
     if (const int s = gathered.endingSignal.exchange(0)) raise(s);
+}
+
+int waitForInput(pollfd* fds, std::size_t count, int timeoutMs, const sigset_t* mask) {
+    if (timeoutMs != 0) writeGatheredOutput();
+    if (!mask) return ::poll(fds, static_cast<nfds_t>(count), timeoutMs);
+    fd_set readable;
+    FD_ZERO(&readable);
+    int top = -1;
+    for (std::size_t i = 0; i < count; ++i) {
+        fds[i].revents = 0;
+        if (fds[i].fd < 0) continue;
+        FD_SET(fds[i].fd, &readable);
+        top = std::max(top, fds[i].fd);
+    }
+    timespec wait{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
+    const int ready =
+        ::pselect(top + 1, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &wait, mask);
+    if (ready <= 0) return ready;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (fds[i].fd >= 0 && FD_ISSET(fds[i].fd, &readable)) fds[i].revents = POLLIN;
+    }
+    return ready;
+}
+
+void sleepFor(int milliseconds) {
+    writeGatheredOutput();
+    timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) == -1 && errno == EINTR) {
+    }
 }
 
 bool writeGatheredOutputFromSignal(int endingSignal) noexcept {

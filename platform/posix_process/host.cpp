@@ -1,13 +1,14 @@
 #include "platform/posix_process/host.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/posix_process/gathered_output.h"
 #include "platform/posix_process/write_all.h"
@@ -65,7 +66,10 @@ void giveBackUnreadInput() noexcept {
 }
 
 PosixHost::PosixHost(int consoleFd, int inputFd, int outputFd)
-    : consoleFd(consoleFd),
+    : PosixHost([consoleFd](int fd) { return isSameTerminal(consoleFd, fd); }, inputFd, outputFd) {}
+
+PosixHost::PosixHost(ConsoleRule isConsole, int inputFd, int outputFd)
+    : isConsole(std::move(isConsole)),
       inputFd(inputFd),
       outputFd(outputFd),
       inputLeftAlone(isTerminalOfBackgroundRun(inputFd)),
@@ -94,11 +98,11 @@ PosixHost::~PosixHost() {
 }
 
 bool PosixHost::inputIsConsole() {
-    return isSameTerminal(consoleFd, inputFd);
+    return isConsole(inputFd);
 }
 
 bool PosixHost::outputIsConsole() {
-    return isSameTerminal(consoleFd, outputFd);
+    return isConsole(outputFd);
 }
 
 void PosixHost::writeOutput(std::string_view bytes) {
@@ -110,9 +114,10 @@ void PosixHost::writeOutput(std::string_view bytes) {
 
 std::ptrdiff_t PosixHost::readInput(char* bytes, std::size_t capacity) {
     if (inputLeftAlone) return 0;
-    // A file is read at once; anything else may wait for its writer.
-    if (!seekable) writeGatheredOutput();
     for (;;) {
+        // A file is read at once; anything else may wait for its writer: the wait comes first.
+        pollfd watched{inputFd, POLLIN, 0};
+        if (!seekable && waitForInput(&watched, 1, -1) < 0 && errno == EINTR) continue;
         const ssize_t n = ::read(inputFd, bytes, capacity);
         if (n >= 0 || errno != EINTR) return n;
     }
@@ -136,10 +141,7 @@ std::optional<std::string> PosixHost::environment(const char* name) {
 }
 
 void PosixHost::pause(int milliseconds) {
-    writeGatheredOutput();
-    timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&wait, &wait) == -1 && errno == EINTR) {
-    }
+    sleepFor(milliseconds);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // A POSIX process as the program's host: standard input and output, and the environment.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +14,15 @@ namespace platform {
 // Whether fd is the terminal open as terminalFd: false for files, pipes and other terminals.
 bool isSameTerminal(int terminalFd, int fd);
 
-class PosixHost final : public StreamHost {
+// What the console is to a host: whether the stream open as fd is it.
+using ConsoleRule = std::function<bool(int fd)>;
+
+// A host derives from it where it has more to say of its streams (a window's own rule for the
+// console, a terminal's line mode).
+class PosixHost : public StreamHost {
 public:
-    // consoleFd: the controlling terminal, or -1 without one (both streams then count as
-    // redirected). inputFd and outputFd are standard input and output except in tests. A stream
+    // isConsole: which of the two streams are the console; where it is neither, both count as
+    // redirected. inputFd and outputFd are standard input and output except in tests. A stream
     // that is the controlling terminal of a run in the background is left alone for the whole
     // run: as input it has ended, as output it takes nothing, so that the terminal neither shows
     // the run nor stops it.
@@ -24,15 +30,14 @@ public:
     // the run took, and after the LF that follows it where that byte was a CR (both are one line
     // end), whichever way the run ends: here, and from the signal handlers through
     // giveBackUnreadInput. A pipe or a terminal gives nothing back and is never read further.
+    explicit PosixHost(ConsoleRule isConsole, int inputFd = 0, int outputFd = 1);
+    // The console is the controlling terminal open as consoleFd (isSameTerminal), or nothing with
+    // -1: a file, a pipe or another terminal is redirected.
     explicit PosixHost(int consoleFd, int inputFd = 0, int outputFd = 1);
     ~PosixHost() override;
     PosixHost(const PosixHost&) = delete;
     PosixHost& operator=(const PosixHost&) = delete;
 
-    // A stream is the console when it is the controlling terminal itself; a file, a pipe or
-    // another terminal is redirected.
-    bool inputIsConsole() override;
-    bool outputIsConsole() override;
     // Whole writes, surviving partial writes and interruptions; a failure (a closed pipe, a full
     // disk) drops the bytes and is otherwise ignored. Standard output that is not a terminal
     // gathers the bytes and writes them in large pieces (gathered_output.h).
@@ -40,15 +45,20 @@ public:
     // Counts what the run took of a file, for its next reader.
     void takeInput(std::size_t count) override;
     std::optional<std::string> environment(const char* name) override;
-    // Sleeps the whole time, through signals; what was gathered is written first.
+    // Sleeps the whole time, through signals (sleepFor: what was gathered is written first).
     void pause(int milliseconds) override;
+
+protected:
+    // By the host's rule; asked through redirection().
+    bool inputIsConsole() override;
+    bool outputIsConsole() override;
 
 private:
     // Standard input; its end after a read error too. Anything but a file may wait for its writer,
-    // who may wait for this run's prompt: what was gathered is written first.
+    // who may wait for this run's prompt: the wait is waitForInput's.
     std::ptrdiff_t readInput(char* bytes, std::size_t capacity) override;
 
-    int consoleFd;
+    ConsoleRule isConsole;
     int inputFd;
     int outputFd;
     bool inputLeftAlone;

@@ -87,13 +87,17 @@ struct FaultHandling {
 };
 FaultHandling fault;
 
-// The other signals of the run wait while a handler runs, so that no two of them interleave.
-sigset_t runSignalMask() {
-    sigset_t mask;
-    sigemptyset(&mask);
-    forEachEndingSignal([&mask](int s) { sigaddset(&mask, s); });
-    sigaddset(&mask, SIGTSTP);
-    sigaddset(&mask, SIGCONT);
+// The signals of the run, built once: the other ones wait while a handler runs, so that no two
+// of them interleave, and all of them while the handlers are installed.
+const sigset_t& runSignalMask() {
+    static const sigset_t mask = [] {
+        sigset_t built;
+        sigemptyset(&built);
+        forEachEndingSignal([&built](int s) { sigaddset(&built, s); });
+        sigaddset(&built, SIGTSTP);
+        sigaddset(&built, SIGCONT);
+        return built;
+    }();
     return mask;
 }
 
@@ -102,12 +106,28 @@ bool isIgnored(int s) {
     return sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
-void install(int s, void (*handler)(int), int flags) {
+struct sigaction actionOf(void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_mask = runSignalMask();
     action.sa_flags = flags;
+    return action;
+}
+
+void install(int s, void (*handler)(int), int flags) {
+    const struct sigaction action = actionOf(handler, flags);
     sigaction(s, &action, nullptr);
+}
+
+// One call installs the handler and returns the action it replaced; one that was ignored is put
+// back at once. Only with s blocked: a signal that comes in between then waits, and is
+// discarded when its action is put back to ignored.
+void installUnlessIgnored(int s, void (*handler)(int), int flags) {
+    const struct sigaction action = actionOf(handler, flags);
+    struct sigaction found {};
+    if (sigaction(s, &action, &found) == 0 && found.sa_handler == SIG_IGN) {
+        sigaction(s, &found, nullptr);
+    }
 }
 
 extern "C" void endBySignal(int s) {
@@ -153,15 +173,16 @@ extern "C" void reportFault(int s) {
 
 void installRunSignals(void (*restoreScreen)() noexcept) {
     screenRestore.store(restoreScreen);
-    forEachEndingSignal([](int s) {
-        if (!isIgnored(s)) install(s, endBySignal, endOnce);
-    });
+    sigset_t saved;
+    sigprocmask(SIG_BLOCK, &runSignalMask(), &saved);
+    forEachEndingSignal([](int s) { installUnlessIgnored(s, endBySignal, endOnce); });
     for (int s : crashSignals) install(s, endBySignal, endOnce);
     // Interrupted reads and writes go on; a wait for keys (poll) is cut short all the same, and
     // the keyboard then asks for the continue. So is a read of keys, after a stop for terminal
     // input in the background: restarted, it would wait in the terminal's own modes.
-    if (!isIgnored(SIGTSTP)) install(SIGTSTP, stopBySignal, SA_RESTART);
+    installUnlessIgnored(SIGTSTP, stopBySignal, SA_RESTART);
     install(SIGCONT, noteContinue, 0);
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
 void noteInterrupts(bool on) {

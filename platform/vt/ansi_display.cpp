@@ -1,6 +1,7 @@
-// The display on a character terminal: what the console asks of it, kept in a copy of the cells,
-// and the bytes written through. How the drawing goes out is in ansi_drawing.cpp, the sequences
-// in sequences.h, the questions at start and the restore in terminal_modes.h.
+// The display on a character terminal: what the console asks of it, kept in the cell display's
+// copy of the cells, and the bytes written through. How the drawing goes out is in
+// ansi_drawing.cpp, the sequences and their writer in sequences.h, the questions at start and the
+// restore in terminal_modes.h.
 //
 // Every sequence the display sends (CSI = ESC [); those marked * are the terminal's own strings
 // from its capabilities, shown here in their usual form:
@@ -41,9 +42,6 @@
 #include <cassert>
 #include <utility>
 
-#include "platform/vt/sequences.h"
-#include "platform/vt/terminal_modes.h"
-
 namespace platform {
 namespace {
 
@@ -57,54 +55,62 @@ bool looksAlikeBlank(const CellGrid::Cell& shown, std::uint8_t attribute) {
 }  // namespace
 
 AnsiDisplay::AnsiDisplay(TerminalLink& link, TerminalTraits traits, CursorReporter* reporter)
-    : link(link), traits(std::move(traits)), reporter(reporter) {}
+    : CellDisplay(80, 25), link(link), traits(std::move(traits)), reporter(reporter) {}
 
 std::optional<DisplayState> AnsiDisplay::query() {
     if (readRealSize()) {
-        cells.resize(pc::fitColumns(real.columns), pc::fitRows(real.rows));
+        start(pc::fitColumns(real.columns), pc::fitRows(real.rows));
     } else {
         real = {80, 25};
-        cells.resize(80, 25);
+        start(80, 25);
     }
 
     DisplayState state;
     state.columns = columns();
     state.rows = rows();
     state.cursorShape = startCursorShape;
-    if (reporter && !gone) {
+    const std::optional<KnownTerminal> known = link.known();
+    if (known) {
+        if (known->cursor) {
+            state.cursorRow = std::clamp(known->cursor->row, 1, rows());
+            state.cursorColumn = std::clamp(known->cursor->column, 1, columns());
+            out.cursor = known->cursor;
+        }
+        found = vt::validModes(known->modes);
+    } else if (reporter && !gone) {
         reporter->prepareForReport();
         // The modes and the cursor style as found, asked before the run changes them, so that
         // the end puts back these rather than defaults.
-        if (vt::asksModes(traits.capabilities)) pending += vt::modeQuestions;
+        if (vt::asksModes(traits.capabilities)) out.append(vt::modeQuestions);
         sendModes();
-        pending += vt::positionQuestions;
+        out.append(vt::positionQuestions);
         flush();
         if (const auto at = reporter->awaitCursorReport(reportTimeout)) {
             state.cursorRow = std::clamp(at->row, 1, rows());
             state.cursorColumn = std::clamp(at->column, 1, columns());
-            sent.cursor = at;
+            out.cursor = at;
         }
         found = vt::validModes(reporter->modesFound());
     }
     vt::settleShapes(traits.capabilities, found);
-    if (reporter && !gone) link.keepRestoreBytes(restoreBytes());
+    restore.clear();
+    if ((reporter || known) && !gone) keepRestore();
     return state;
 }
 
 void AnsiDisplay::putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) {
     assert(row >= 1 && row <= rows() && column >= 1);
     assert(column - 1 + static_cast<int>(bytes.size()) <= columns());
-    throughEnd.reset();
     // Leading blanks where the terminal shows blanks of the same background need not be written:
     // a blank's foreground shows nowhere.
     std::size_t blanks = 0;
     if (cellsShown) {
         while (blanks < bytes.size() && bytes[blanks] == ' ' &&
-               looksAlikeBlank(cells.at(row, column + static_cast<int>(blanks)), attribute)) {
+               looksAlikeBlank(cells().at(row, column + static_cast<int>(blanks)), attribute)) {
             ++blanks;
         }
     }
-    cells.put(row, column, bytes, attribute);
+    CellDisplay::putRun(row, column, bytes, attribute);
     beginDrawing();
     if (row > visibleRows() || column > visibleColumns()) return;
     const auto shown =
@@ -113,23 +119,22 @@ void AnsiDisplay::putRun(int row, int column, std::string_view bytes, std::uint8
     // Only where the cursor must be placed all the same: a run from the terminal cursor (a typed
     // key's echo) writes its blanks, so that a cursor later on them shows over the colour the
     // model gave them. And only where the move past them costs less than writing them.
-    const int moveToRun = moveCost(row, column);
+    const int moveToRun = out.moveCost(row, column);
     if (moveToRun == 0) {
         blanks = 0;
     } else if (blanks == shown) {
         return;
-    } else if (moveCost(row, column + static_cast<int>(blanks)) >=
+    } else if (out.moveCost(row, column + static_cast<int>(blanks)) >=
                moveToRun + static_cast<int>(blanks)) {
         blanks = 0;
     }
-    moveTo(row, column + static_cast<int>(blanks));
-    useAttribute(attribute);
+    out.moveTo(row, column + static_cast<int>(blanks));
+    out.useAttribute(attribute, traits.trueColour);
     appendGlyphs(row, column + static_cast<int>(blanks), bytes.substr(blanks, shown - blanks));
 }
 
 void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
-    throughEnd.reset();
-    cells.scrollUp(top, bottom, fillAttribute);
+    CellDisplay::scrollUp(top, bottom, fillAttribute);
     beginDrawing();
     const int shownBottom = std::min(bottom, visibleRows());
     if (top > shownBottom) return;
@@ -137,13 +142,10 @@ void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
         for (int row = top; row <= shownBottom; ++row) drawRowFromCells(row);
         return;
     }
-    if (!sent.region || !sent.regionValid || sent.regionTop != top || sent.regionBottom != bottom) {
-        setRegion(top, bottom);
-    }
-    moveTo(shownBottom, 1);
-    useAttribute(fillAttribute);
-    drawing();
-    pending += '\n';  // at the region's bottom row: the region moves up, the cursor stays
+    if (regionLost || region != Region{top, bottom}) setRegion(top, bottom);
+    out.moveTo(shownBottom, 1);
+    out.useAttribute(fillAttribute, traits.trueColour);
+    out.draw("\n");  // at the region's bottom row: the region moves up, the cursor stays
     // The row that came in shows the erase colour only where the terminal erases in the current
     // background, and it holds a row the terminal never had where the region was cut short.
     if (!traits.capabilities.backgroundColourErase || shownBottom < bottom) {
@@ -152,76 +154,47 @@ void AnsiDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
 }
 
 void AnsiDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
-    cells.blank(top, bottom, fillAttribute);
+    CellDisplay::blank(top, bottom, fillAttribute);
     beginDrawing();
     blankRows(top, std::min(bottom, visibleRows()), fillAttribute);
 }
 
 void AnsiDisplay::showCursor(int row, int column, CursorShape shape) {
     if (cursorHidden(shape)) return hideCursor();
-    const std::optional<CellPosition> throughAt = throughEnd;
-    // Past the last column (a full line) the cursor is shown on the last column.
-    CellPosition want{row, std::min(column, columns())};
-    if (throughAt) want = *throughAt;
+    // The cursor shown where the bytes written through stand: more of them can follow there,
+    // from the cell it is placed on, with no wrap held back.
+    const bool afterThrough = cursorAfterThrough() == CellPosition{row, column};
     beginDrawing();
-    finalCursor = want;
-    shownAt = want;
-    shownShape = shape;
-    showAt(clipped(want));
-    // The cursor stands where the bytes written through ended: more of them can follow there,
-    // with no wrap held back after the cursor was placed.
-    if (throughAt) through = CellGrid::Through{clipped(want).row, clipped(want).column, false};
+    CellDisplay::showCursor(row, column, shape);
+    cursorReturns = true;
+    // Past the last column (a full line) the cursor is shown on the last column.
+    const CellPosition at = clipped(CellPosition{row, column});
+    showAt(at);
+    if (afterThrough) throughPlacedAt(at);
 }
 
 void AnsiDisplay::showAt(CellPosition at) {
-    if (hideAt) {
-        // The hide held back is needed only where the cursor moves after something was drawn.
-        if (drawnSinceHide && sent.cursor != at) {
-            sendHide();
-        } else {
-            hideAt.reset();
-        }
-    }
-    moveTo(at.row, at.column);
-    if (sent.cursorHidden) {
-        pending += traits.capabilities.cursorNormal;
-        sent.cursorHidden = false;
+    if (out.showAt(at, traits.capabilities.cursorNormal)) {
         // Some terminals' show sequence also resets the shape or its blink (the Linux console,
         // xterm): the shape is sent again after it.
-        if (traits.capabilities.cursorNormal != "\x1b[?25h") sent.shape = Shape::unknown;
+        if (traits.capabilities.cursorNormal != vt::cursorNormal) shape = Shape::unknown;
     }
-    if (shownShape == startCursorShape) {
+    const CursorShape wanted = cursor().shape;
+    if (wanted == startCursorShape) {
         setShape(Shape::terminalDefault);
     } else {
-        setShape(looksLikeUnderline(shownShape) ? Shape::underline : Shape::block);
+        setShape(looksLikeUnderline(wanted) ? Shape::underline : Shape::block);
     }
 }
 
 void AnsiDisplay::hideCursor() {
-    shownAt.reset();
-    if (sent.cursorHidden || hideAt) return;
-    hideAt = pending.size();
-    drawnSinceHide = false;
-}
-
-void AnsiDisplay::sendHide() {
-    if (!hideAt) return;
-    pending.insert(*hideAt, traits.capabilities.cursorInvisible);
-    hideAt.reset();
-    sent.cursorHidden = true;
-    cursorHiddenSent = true;
-}
-
-void AnsiDisplay::cursorMoves() {
-    if (hideAt && drawnSinceHide) sendHide();
-}
-
-void AnsiDisplay::drawing() {
-    drawnSinceHide = true;
+    CellDisplay::hideCursor();
+    cursorReturns = false;
+    out.hide(traits.capabilities.cursorInvisible);
 }
 
 void AnsiDisplay::bell() {
-    pending += '\a';
+    out.append("\a");
 }
 
 // The colours are set by their standard values in every SGR where the terminal has 24-bit
@@ -231,57 +204,57 @@ void AnsiDisplay::loadPalette() {}
 void AnsiDisplay::writeThrough(int row, int column, std::string_view bytes) {
     // A screen drawn again for a new size comes before the bytes, which start from its cells.
     drawAgainIfResized();
-    if (through) {
+    CellDisplay::writeThrough(row, column, bytes);
+    // The end of the run, even one by a signal, finds the cursor behind them.
+    if (!gone) keepRestore();
+}
+
+CellSize AnsiDisplay::deviceSize() const {
+    // The scroll region is off while bytes go through: at the last row a line feed moves the
+    // whole terminal up.
+    return {real.columns, visibleRows()};
+}
+
+pc::Attribute AnsiDisplay::throughAttribute() const {
+    return out.attribute.value_or(pc::standardAttribute);
+}
+
+std::optional<CellPosition> AnsiDisplay::sendThrough(std::string_view bytes,
+                                                     std::optional<CellPosition> start) {
+    if (start) {
+        startThrough(*start);
+    } else {
         // A series goes on where the last bytes left the cursor, wrapping as they did.
         wrapThrough();
-    } else {
-        startThrough(clipped(CellPosition{row, column}));
     }
     if (!gone) prepareSending();
     // The bytes move the terminal cursor where the drawing does not follow it.
-    sent.cursor.reset();
-    shownAt.reset();
-    pending += bytes;
+    cursorReturns = false;
+    out.unfollowed(bytes);
     sendPending();
-    followThrough(bytes);
+    // In colours the display does not know the copy of the cells cannot show them.
+    if (!out.attribute) cellsShown = false;
+    return std::nullopt;
 }
 
 void AnsiDisplay::startThrough(CellPosition at) {
-    if (sent.region) {
+    if (region) {
         // Bytes written through scroll the whole terminal at its last row, as on a terminal left
         // alone; the scroll region comes back with the next scroll.
-        cursorMoves();
-        pending += vt::wholeScreenRegion;
-        sent.region = false;
-        sent.regionValid = false;
-        sent.cursor = CellPosition{1, 1};
+        out.wholeScreen();
+        region.reset();
+        regionLost = false;
     }
-    moveTo(at.row, at.column);
-    finalCursor = at;
+    out.moveTo(at.row, at.column);
     wrapThrough();
-    through = CellGrid::Through{at.row, at.column, false};
-    throughEnd = at;
 }
 
 void AnsiDisplay::wrapThrough() {
-    if (sent.modes && !sent.wrapsThrough) {
+    if (modes == Modes::run) {
         // They wrap at the right edge as on a terminal left alone: none of their text is lost.
-        pending += traits.capabilities.autowrapOn;
-        sent.wrapsThrough = true;
+        out.append(traits.capabilities.autowrapOn);
+        modes = Modes::wrapping;
     }
-}
-
-void AnsiDisplay::followThrough(std::string_view bytes) {
-    // In colours the display does not know the copy of the cells cannot show them.
-    if (!sent.attribute) cellsShown = false;
-    // The scroll region is off while bytes go through: at the last row a line feed moves the
-    // whole terminal up.
-    cells.writeThrough(*through, bytes, sent.attribute.value_or(pc::standardAttribute),
-                       real.columns, visibleRows());
-    throughEnd = CellPosition{through->row, through->column};
-    // The end of the run, even one by a signal, finds the cursor behind them.
-    finalCursor = CellPosition{through->row, std::min(through->column, columns())};
-    if (!gone) link.keepRestoreBytes(restoreBytes());
 }
 
 void AnsiDisplay::flush() {
@@ -291,19 +264,18 @@ void AnsiDisplay::flush() {
 
 void AnsiDisplay::sendPending() {
     if (gone) {
-        pending.clear();
-        hideAt.reset();
+        out.clear();
         return;
     }
-    if (!pending.empty() && !link.send(pending)) gone = true;
-    pending.clear();
-    if (!gone) link.keepRestoreBytes(restoreBytes());
+    const std::string bytes = out.take();
+    if (!bytes.empty() && !link.send(bytes)) gone = true;
+    if (!gone) keepRestore();
 }
 
 void AnsiDisplay::flushAtEnd() {
     if (gone) return flush();
     prepareSending();
-    const std::string kept = pending + restoreBytes();
+    const std::string kept = out.gathered() + restoreBytes();
     // Where the link could not keep it all, it goes now.
     if (kept.size() > TerminalLink::restoreRoom) return flush();
     link.keepRestoreBytes(kept);
@@ -312,30 +284,30 @@ void AnsiDisplay::flushAtEnd() {
 void AnsiDisplay::finish() {
     if (gone) return flush();
     prepareSending();
-    const std::string kept = pending + restoreBytes(true);
+    const std::string kept = out.gathered() + restoreBytes(true);
     if (kept.size() > TerminalLink::restoreRoom) return flush();
-    pending.clear();
+    out.take();
     link.keepRestoreBytes(kept);
 }
 
 void AnsiDisplay::prepareSending() {
     drawAgainIfResized();
-    if (sent.region && !sent.regionValid) setRegion(sent.regionTop, sent.regionBottom);
+    if (region && regionLost) setRegion(region->top, region->bottom);
     // Drawing moved the terminal cursor; a visible one goes back where it belongs.
-    if (!sent.cursorHidden && shownAt) {
-        const CellPosition at = clipped(*shownAt);
-        moveTo(at.row, at.column);
+    if (!out.hidden && cursorReturns) {
+        const CellPosition at = clipped(CellPosition{cursor().row, cursor().column});
+        out.moveTo(at.row, at.column);
     }
-    sendHide();  // the cursor stays hidden
+    out.release();  // the cursor stays hidden
 }
 
 void AnsiDisplay::redraw() {
-    sendHide();
+    out.release();
     if (!drawn) {
         // Nothing of the screen is on the terminal yet: drawing the blank cells would wipe what
         // the terminal shows.
-        if (sent.modes) {
-            sent = Sent{};
+        if (modes != Modes::terminals) {
+            forgetSent();
             sendModes();
         }
         flush();
@@ -343,8 +315,8 @@ void AnsiDisplay::redraw() {
     }
     // The terminal was put back as it was found: nothing of the run's modes is in force, and the
     // cursor shows.
-    const bool hidden = sent.cursorHidden;
-    sent = Sent{};
+    const bool hidden = out.hidden;
+    forgetSent();
     link.takeResize();
     readRealSize();
     resized = false;
@@ -357,18 +329,29 @@ std::string AnsiDisplay::restoreBytes() const {
     return restoreBytes(false);
 }
 
+// Where the cursor goes when the run ends: where it was shown last, or where the bytes written
+// through left it; empty before either.
+std::optional<CellPosition> AnsiDisplay::endPlace() const {
+    if (!cursor().placed) return std::nullopt;
+    return clipped(CellPosition{cursor().row, cursor().column});
+}
+
 // cursorPlaced: the terminal has been sent all that is gathered, which leaves its cursor where
-// sent.cursor says.
+// the writer says.
 std::string AnsiDisplay::restoreBytes(bool cursorPlaced) const {
     vt::RunChanges changes;
-    changes.colours = sgrSent;
-    changes.region = sent.region;
-    changes.modes = sent.modes;
-    changes.cursorHidden = cursorHiddenSent;
-    changes.shape = sent.shape != Shape::terminalDefault;
-    if (finalCursor) changes.end = clipped(*finalCursor);
-    changes.atEnd = cursorPlaced && changes.end && sent.cursor == changes.end;
-    return vt::restoreBytes(changes, traits.capabilities, found);
+    changes.colours = out.coloursSet;
+    changes.region = region.has_value();
+    changes.modes = modes != Modes::terminals;
+    changes.cursorHidden = out.everHidden;
+    changes.shape = shape != Shape::terminalDefault;
+    const std::optional<CellPosition> end = endPlace();
+    return vt::restoreBytes(restore.parts(changes, traits.capabilities, found), end,
+                            cursorPlaced && end && out.cursor == end);
+}
+
+void AnsiDisplay::keepRestore() {
+    link.keepRestoreBytes(restoreBytes());
 }
 
 }  // namespace platform

@@ -8,16 +8,21 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cell_grid.h"
-#include "platform/display.h"
+#include "platform/cell_display.h"
+#include "platform/vt/sequences.h"
 #include "platform/vt/terminal_link.h"
+#include "platform/vt/terminal_modes.h"
 #include "platform/vt/terminal_traits.h"
 
 namespace platform {
 
-class AnsiDisplay final : public Display {
+// The cells, the cursor and the bytes written through are the cell display's; this class draws
+// them on the terminal through a writer of its sequences, and keeps what the terminal shows
+// beyond what the writer knows: its size, the run's modes and scroll region, the cursor's shape.
+class AnsiDisplay final : public CellDisplay {
 public:
-    // reporter may be null: the cursor position is then not asked (row 1, column 1).
+    // reporter may be null: the cursor position is then not asked (row 1, column 1). Nothing is
+    // asked where the link knows the answers.
     AnsiDisplay(TerminalLink& link, TerminalTraits traits, CursorReporter* reporter);
 
     std::optional<DisplayState> query() override;
@@ -54,25 +59,26 @@ public:
     static constexpr std::chrono::milliseconds reportTimeout{500};
 
 private:
-    enum class Shape : std::uint8_t { terminalDefault, underline, block, unknown };
+    friend struct TestProbe;
 
-    // What the terminal has been sent (or will have been, once pending is flushed). After the
-    // terminal was put back as it was found (a stop and continue) none of it holds: a redraw
-    // starts again from Sent{}.
-    struct Sent {
-        bool modes = false;         // autowrap off, keypad transmit on
-        bool wrapsThrough = false;  // autowrap on again for the bytes written through
-        bool region = false;        // scroll region over the text window
-        bool regionValid = false;   // still in force: a resize resets it
-        int regionTop = 0;          // the region as asked for; the terminal's rows may cut it short
-        int regionBottom = 0;
-        std::optional<std::uint8_t> attribute;
-        std::optional<CellPosition> cursor;  // where the terminal cursor stands, if known
-        bool cursorHidden = false;
-        Shape shape = Shape::terminalDefault;
+    enum class Shape : std::uint8_t { terminalDefault, underline, block, unknown };
+    // The run's modes on the terminal: none yet (or put back), autowrap off and keypad transmit
+    // on, or those with autowrap on again for the bytes written through.
+    enum class Modes : std::uint8_t { terminals, run, wrapping };
+    struct Region {
+        int top;
+        int bottom;  // as asked for; the terminal's rows may cut it short
+        friend bool operator==(const Region&, const Region&) = default;
     };
 
+    void show(const Changes&) override {}
+    CellSize deviceSize() const override;
+    pc::Attribute throughAttribute() const override;
+    std::optional<CellPosition> sendThrough(std::string_view bytes,
+                                            std::optional<CellPosition> start) override;
+
     void beginDrawing();
+    void forgetSent();
     void sendModes();
     bool readRealSize();
     void checkResize();
@@ -80,66 +86,50 @@ private:
     void drawAll();
     void startThrough(CellPosition at);
     void wrapThrough();
-    void followThrough(std::string_view bytes);
     void setRegion(int top, int bottom);
-    void moveTo(int row, int column);
-    void useAttribute(std::uint8_t attribute);
     void appendGlyphs(int row, int column, std::string_view bytes);
     void blankRows(int top, int bottom, std::uint8_t attribute);
     void drawRowFromCells(int row);
     void setShape(Shape shape);
     void showAt(CellPosition at);
+    std::optional<CellPosition> endPlace() const;
     std::string restoreBytes(bool cursorPlaced) const;
+    void keepRestore();
     void prepareSending();
     void sendPending();
-    void cursorMoves();
-    void drawing();
-    void sendHide();
-    int moveCost(int row, int column) const;
     CellPosition clipped(CellPosition at) const;
-    int columns() const { return cells.columns(); }
-    int rows() const { return cells.rows(); }
+    int columns() const { return cells().columns(); }
+    int rows() const { return cells().rows(); }
     int visibleColumns() const;
     int visibleRows() const;
 
     TerminalLink& link;
     TerminalTraits traits;
     CursorReporter* reporter;
-    std::string pending;
+    FoundModes found;
+    vt::TerminalWriter out;
+    mutable vt::RestoreCache restore;
     bool gone = false;
 
-    // The terminal's real size and the copy of the cells, of the model's size; cells outside the
-    // real size are clipped.
+    // The terminal's real size; cells of the model outside it are clipped.
     CellSize real{80, 25};
-    CellGrid cells{80, 25};
 
-    Sent sent;
-    FoundModes found;
-    bool sgrSent = false;           // some colour was set: the end resets them
-    bool cursorHiddenSent = false;  // the terminal was told to hide the cursor at least once
-    bool resized = false;           // the terminal's size changed since the last full drawing
-    bool drawn = false;             // something of the screen was sent
+    // What the terminal has been sent beyond the writer's state. After the terminal was put back
+    // as it was found (a stop and continue) none of it holds: a redraw starts again from none.
+    Modes modes = Modes::terminals;
+    std::optional<Region> region;  // the scroll region sent
+    bool regionLost = false;       // a resize reset it: sent again before the next drawing
+    Shape shape = Shape::terminalDefault;
+
+    bool resized = false;  // the terminal's size changed since the last full drawing
+    bool drawn = false;    // something of the screen was sent
     // The terminal shows the copy of the cells (within its size): a blank there need not be
     // written again. Not so before the first whole screen, nor after bytes written through that
     // the display could not follow.
     bool cellsShown = false;
-
-    // A hide of the cursor is held back, at this offset of pending, while the drawing since needs
-    // none: a visible cursor that only moves, or that the glyphs written from where it stands take
-    // along to where it is shown next (the echo of a typed key), shows nothing amiss. It goes in
-    // once the cursor moves after something was drawn, and at a flush that leaves it hidden.
-    std::optional<std::size_t> hideAt;
-    bool drawnSinceHide = false;
-
-    // Where the visible cursor belongs, in the model's cells; shown clipped to the terminal.
-    std::optional<CellPosition> shownAt;
-    CursorShape shownShape = startCursorShape;
-    std::optional<CellPosition> finalCursor;   // where the cursor goes when the run ends
-    std::optional<CellGrid::Through> through;  // while bytes written through go on
-    // Where the bytes written through left the terminal cursor, while no text was drawn since:
-    // the cursor is shown there, since the screen model's cursor follows neither their wraps nor
-    // a scroll of the whole terminal at its last row.
-    std::optional<CellPosition> throughEnd;
+    // The visible cursor was placed by showCursor: a flush puts it back where it belongs after
+    // the drawing moved the terminal's cursor about.
+    bool cursorReturns = false;
 };
 
 }  // namespace platform

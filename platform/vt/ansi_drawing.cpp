@@ -1,6 +1,6 @@
 // How the ANSI display's drawing goes out: the modes of the run, the scroll region, the moves of
 // the terminal cursor, the colours, the glyphs, whole rows from the copy of the cells, the cursor
-// shapes. Every byte is gathered in pending; flush sends it.
+// shapes. Every byte is gathered in the writer; flush sends it.
 
 #include <algorithm>
 #include <string>
@@ -13,50 +13,55 @@ namespace platform {
 
 void AnsiDisplay::drawAll() {
     // A visible cursor is hidden while the rows are drawn, and shown again after them.
-    const std::optional<CellPosition> showAgain = sent.cursorHidden ? std::nullopt : shownAt;
+    const bool showAgain = !out.hidden && cursorReturns;
+    const Cursor again = cursor();
     if (showAgain) hideCursor();
     beginDrawing();
     for (int row = 1; row <= visibleRows(); ++row) {
         drawRowFromCells(row);
         // Whatever the terminal kept or brought back beside and below the cells goes.
-        if (real.columns > columns()) {
-            drawing();
-            pending += "\x1b[K";
-        }
+        if (real.columns > columns()) out.draw(vt::eraseRight);
     }
     if (real.rows > rows()) {
-        moveTo(rows() + 1, 1);
-        drawing();
-        pending += "\x1b[J";
+        out.moveTo(rows() + 1, 1);
+        out.draw(vt::eraseBelow);
     }
     cellsShown = true;
     if (showAgain) {
-        showCursor(showAgain->row, showAgain->column, shownShape);
-    } else if (throughEnd) {
+        showCursor(again.row, again.column, again.shape);
+    } else if (const std::optional<CellPosition> at = cursorAfterThrough()) {
         // More bytes written through may follow (after the end prompt): they go on where the
         // last ones ended, as they would have without the drawing.
-        startThrough(clipped(*throughEnd));
+        startThrough(clipped(*at));
+        throughPlacedAt(clipped(*at));
     }
 }
 
 void AnsiDisplay::beginDrawing() {
-    through.reset();
     drawn = true;
     checkResize();
-    if (!sent.modes) sendModes();
-    if (sent.wrapsThrough) {
-        pending += traits.capabilities.autowrapOff;
-        sent.wrapsThrough = false;
+    if (modes == Modes::terminals) {
+        sendModes();
+    } else if (modes == Modes::wrapping) {
+        out.append(traits.capabilities.autowrapOff);
+        modes = Modes::run;
     }
-    if (sent.region && !sent.regionValid) setRegion(sent.regionTop, sent.regionBottom);
+    if (region && regionLost) setRegion(region->top, region->bottom);
 }
 
 void AnsiDisplay::sendModes() {
     // Autowrap off: the model keeps the line-full state itself and places every run.
-    pending += traits.capabilities.autowrapOff;
-    pending += traits.capabilities.keypadOn;
-    sent.modes = true;
-    sent.wrapsThrough = false;
+    out.append(traits.capabilities.autowrapOff);
+    out.append(traits.capabilities.keypadOn);
+    modes = Modes::run;
+}
+
+void AnsiDisplay::forgetSent() {
+    out.forgetSent();
+    modes = Modes::terminals;
+    region.reset();
+    regionLost = false;
+    shape = Shape::terminalDefault;
 }
 
 // The terminal's size, where it tells one; false where it does not (real stays as it was).
@@ -72,8 +77,8 @@ void AnsiDisplay::checkResize() {
     readRealSize();
     // A resize resets the scroll region and may have moved the cursor; the whole screen is drawn
     // again at the next flush, so that what the terminal cut off or moved comes back.
-    sent.regionValid = false;
-    sent.cursor.reset();
+    if (region) regionLost = true;
+    out.cursor.reset();
     resized = true;
 }
 
@@ -87,54 +92,23 @@ void AnsiDisplay::drawAgainIfResized() {
 
 void AnsiDisplay::setRegion(int top, int bottom) {
     const int shownBottom = std::min(bottom, visibleRows());
-    sent.regionTop = top;
-    sent.regionBottom = bottom;
-    cursorMoves();  // either sequence homes the cursor
+    out.cursorMoves();  // either sequence homes the cursor
     if (shownBottom <= top) {
         // No room for a region: scrolling draws the rows instead.
-        if (sent.region && sent.regionValid) {
-            pending += vt::wholeScreenRegion;
-            sent.cursor = CellPosition{1, 1};
-        }
-        sent.region = false;
-        sent.regionValid = false;
+        if (region && !regionLost) out.wholeScreen();
+        region.reset();
+        regionLost = false;
         return;
     }
-    vt::appendScrollRegion(pending, top, shownBottom);
-    sent.region = true;
-    sent.regionValid = true;
-    sent.cursor = CellPosition{1, 1};
-}
-
-void AnsiDisplay::moveTo(int row, int column) {
-    if (sent.cursor && sent.cursor->row == row && sent.cursor->column == column) return;
-    cursorMoves();
-    vt::appendCursorPosition(pending, row, column);
-    sent.cursor = CellPosition{row, column};
-}
-
-void AnsiDisplay::useAttribute(std::uint8_t attribute) {
-    if (sent.attribute == attribute) return;
-    pending += vt::sgrChange(sent.attribute, attribute, traits.trueColour);
-    sent.attribute = attribute;
-    sgrSent = true;
+    out.setScrollRegion(top, shownBottom);
+    region = Region{top, bottom};
+    regionLost = false;
 }
 
 void AnsiDisplay::appendGlyphs(int row, int column, std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto code = static_cast<std::uint8_t>(bytes[i]);
-        const int at = column + static_cast<int>(i);
-        // After a glyph of unknown width the next one is placed explicitly.
-        moveTo(row, at);
-        drawing();
-        vt::appendGlyph(pending, code, traits.utf8);
-        if (traits.utf8 && !vt::isPlainAscii(code) && code != 0) {
-            sent.cursor.reset();
-        } else if (at < real.columns) {
-            sent.cursor = CellPosition{row, at + 1};
-        } else {
-            sent.cursor.reset();  // autowrap off: where it rests on the last column varies
-        }
+        out.glyph(row, column + static_cast<int>(i), static_cast<std::uint8_t>(bytes[i]),
+                  traits.utf8, real.columns);
     }
 }
 
@@ -142,16 +116,14 @@ void AnsiDisplay::blankRows(int top, int bottom, std::uint8_t attribute) {
     if (top > bottom) return;
     if (top == 1 && bottom == visibleRows()) cellsShown = true;
     if (traits.capabilities.backgroundColourErase) {
-        useAttribute(attribute);
+        out.useAttribute(attribute, traits.trueColour);
         if (bottom == visibleRows()) {
-            moveTo(top, 1);
-            drawing();
-            pending += "\x1b[J";
+            out.moveTo(top, 1);
+            out.draw(vt::eraseBelow);
         } else {
             for (int row = top; row <= bottom; ++row) {
-                moveTo(row, 1);
-                drawing();
-                pending += "\x1b[2K";
+                out.moveTo(row, 1);
+                out.draw(vt::eraseRow);
             }
         }
         return;
@@ -160,10 +132,7 @@ void AnsiDisplay::blankRows(int top, int bottom, std::uint8_t attribute) {
         drawRowFromCells(row);
         // Columns right of the model's are not part of the screen; they are cleared all the same
         // so that nothing old stays beside it.
-        if (visibleColumns() < real.columns) {
-            drawing();
-            pending += "\x1b[K";
-        }
+        if (visibleColumns() < real.columns) out.draw(vt::eraseRight);
     }
 }
 
@@ -171,39 +140,35 @@ void AnsiDisplay::drawRowFromCells(int row) {
     const int shown = visibleColumns();
     int start = 1;
     while (start <= shown) {
-        const std::uint8_t attribute = cells.at(row, start).attribute;
+        const std::uint8_t attribute = cells().at(row, start).attribute;
         int end = start;
         std::string codes;
-        while (end <= shown && cells.at(row, end).attribute == attribute) {
-            codes.push_back(static_cast<char>(cells.at(row, end).code));
+        while (end <= shown && cells().at(row, end).attribute == attribute) {
+            codes.push_back(static_cast<char>(cells().at(row, end).code));
             ++end;
         }
-        moveTo(row, start);
-        useAttribute(attribute);
+        out.moveTo(row, start);
+        out.useAttribute(attribute, traits.trueColour);
         appendGlyphs(row, start, codes);
         start = end;
     }
 }
 
-void AnsiDisplay::setShape(Shape shape) {
+void AnsiDisplay::setShape(Shape wanted) {
     const CursorShapeControl control = traits.capabilities.shapes;
     if (control == CursorShapeControl::none || control == CursorShapeControl::askTerminal ||
-        shape == sent.shape) {
+        wanted == shape) {
         return;
     }
-    if (shape == Shape::terminalDefault) {
-        pending += vt::defaultShapeBytes(traits.capabilities, found);
+    if (wanted == Shape::terminalDefault) {
+        out.append(vt::defaultShapeBytes(traits.capabilities, found));
     } else if (control == CursorShapeControl::linuxVt) {
-        pending += shape == Shape::underline ? vt::linuxUnderline : vt::linuxLowerHalf;
+        out.append(wanted == Shape::underline ? vt::linuxUnderline : vt::linuxLowerHalf);
     } else {
-        pending += vt::cursorStyle(shape == Shape::underline ? vt::underlineStyle : vt::blockStyle);
+        out.append(
+            vt::cursorStyle(wanted == Shape::underline ? vt::underlineStyle : vt::blockStyle));
     }
-    sent.shape = shape;
-}
-
-// The bytes of a move to row, column: none where the terminal cursor already stands there.
-int AnsiDisplay::moveCost(int row, int column) const {
-    return sent.cursor == CellPosition{row, column} ? 0 : vt::cursorPositionLength(row, column);
+    shape = wanted;
 }
 
 CellPosition AnsiDisplay::clipped(CellPosition at) const {

@@ -96,6 +96,18 @@ std::string sgrChange(std::optional<pc::Attribute> from, pc::Attribute to, bool 
     return "\x1b[" + parameters + "m";
 }
 
+std::string cursorPosition(int row, int column) {
+    std::string out;
+    appendCursorPosition(out, row, column);
+    return out;
+}
+
+std::string scrollRegion(int top, int bottom) {
+    std::string out;
+    appendScrollRegion(out, top, bottom);
+    return out;
+}
+
 std::string cursorStyle(int ps) {
     std::string out = "\x1b[";
     appendNumber(out, ps);
@@ -109,6 +121,118 @@ void appendGlyph(std::string& out, std::uint8_t code, bool utf8) {
     } else {
         out.push_back(cp437::asciiStandIn(code));
     }
+}
+
+std::string TerminalWriter::take() {
+    std::string bytes;
+    bytes.swap(out);
+    return bytes;
+}
+
+void TerminalWriter::clear() {
+    out.clear();
+    held.clear();
+    holding = false;
+}
+
+void TerminalWriter::forgetSent() {
+    cursor.reset();
+    attribute.reset();
+    hidden = false;
+}
+
+void TerminalWriter::draw(std::string_view bytes) {
+    drawnSinceHide = true;
+    sink() += bytes;
+}
+
+// The cursor moves: a visible one would show on its way where something was drawn since the hide.
+void TerminalWriter::cursorMoves() {
+    if (holding && drawnSinceHide) release();
+}
+
+void TerminalWriter::moveTo(int row, int column) {
+    if (cursor == CellPosition{row, column}) return;
+    cursorMoves();
+    appendCursorPosition(sink(), row, column);
+    cursor = CellPosition{row, column};
+}
+
+int TerminalWriter::moveCost(int row, int column) const {
+    return cursor == CellPosition{row, column} ? 0 : cursorPositionLength(row, column);
+}
+
+void TerminalWriter::setScrollRegion(int top, int bottom) {
+    cursorMoves();
+    appendScrollRegion(sink(), top, bottom);
+    cursor = CellPosition{1, 1};
+}
+
+void TerminalWriter::wholeScreen() {
+    cursorMoves();
+    sink() += wholeScreenRegion;
+    cursor = CellPosition{1, 1};
+}
+
+void TerminalWriter::useAttribute(pc::Attribute to, bool trueColour) {
+    if (attribute == to) return;
+    sink() += sgrChange(attribute, to, trueColour);
+    attribute = to;
+    coloursSet = true;
+}
+
+void TerminalWriter::glyph(int row, int column, std::uint8_t code, bool utf8, int terminalColumns) {
+    // After a glyph of unknown width the next one is placed explicitly.
+    moveTo(row, column);
+    drawnSinceHide = true;
+    appendGlyph(sink(), code, utf8);
+    if (utf8 && !isPlainAscii(code) && code != 0) {
+        cursor.reset();
+    } else if (column < terminalColumns) {
+        cursor = CellPosition{row, column + 1};
+    } else {
+        cursor.reset();  // autowrap off: where it rests on the last column varies
+    }
+}
+
+void TerminalWriter::unfollowed(std::string_view bytes) {
+    sink() += bytes;
+    cursor.reset();
+}
+
+void TerminalWriter::hide(std::string_view sequence) {
+    if (hidden || holding) return;
+    holding = true;
+    drawnSinceHide = false;
+    hideSequence = sequence;
+}
+
+void TerminalWriter::release() {
+    if (!holding) return;
+    holding = false;
+    out += hideSequence;
+    out += held;
+    held.clear();
+    hidden = true;
+    everHidden = true;
+}
+
+bool TerminalWriter::showAt(CellPosition at, std::string_view sequence) {
+    if (holding) {
+        // The hide held back is needed only where the cursor moves after something was drawn.
+        if (drawnSinceHide && cursor != at) {
+            release();
+        } else {
+            holding = false;
+            out += held;
+            held.clear();
+        }
+    }
+    moveTo(at.row, at.column);
+    if (!hidden) return false;
+    out += sequence;
+    hidden = false;
+    return true;
 }
 
 }  // namespace platform::vt

@@ -7,17 +7,25 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/display.h"
+
 namespace platform {
 
-struct CellSize {
-    int columns = 0;
-    int rows = 0;
+// The modes the terminal reported at start (DECRQM, DECRQSS); empty where it did not answer.
+struct FoundModes {
+    std::optional<bool> autowrap;       // DECAWM, ?7
+    std::optional<bool> cursorKeys;     // DECCKM, ?1: application cursor keys
+    std::optional<bool> keypad;         // DECNKM, ?66: application keypad
+    std::optional<bool> cursorVisible;  // DECTCEM, ?25
+    std::optional<int> cursorStyle;     // the Ps of DECSCUSR, 0..6: shape and blink
+    friend bool operator==(const FoundModes&, const FoundModes&) = default;
 };
 
-struct CellPosition {
-    int row = 1;
-    int column = 1;
-    friend bool operator==(const CellPosition&, const CellPosition&) = default;
+// What a host knows of its terminal without asking it (a widget that always starts alike): what
+// the questions of the start would find.
+struct KnownTerminal {
+    std::optional<CellPosition> cursor;  // empty where bytes sent before moved it
+    FoundModes modes;
 };
 
 // What the display needs of the terminal it draws on.
@@ -35,16 +43,9 @@ public:
     // handlers; replaces the bytes kept before. At least restoreRoom bytes are kept.
     virtual void keepRestoreBytes(std::string_view bytes) = 0;
     static constexpr std::size_t restoreRoom = 256;
-};
-
-// The modes the terminal reported at start (DECRQM, DECRQSS); empty where it did not answer.
-struct FoundModes {
-    std::optional<bool> autowrap;       // DECAWM, ?7
-    std::optional<bool> cursorKeys;     // DECCKM, ?1: application cursor keys
-    std::optional<bool> keypad;         // DECNKM, ?66: application keypad
-    std::optional<bool> cursorVisible;  // DECTCEM, ?25
-    std::optional<int> cursorStyle;     // the Ps of DECSCUSR, 0..6: shape and blink
-    friend bool operator==(const FoundModes&, const FoundModes&) = default;
+    // What the display's questions at start would find, where the host knows it without asking;
+    // empty where the terminal is to be asked.
+    virtual std::optional<KnownTerminal> known() const { return std::nullopt; }
 };
 
 // Reads the answer to a cursor-position query that went out together with a device-attributes

@@ -36,29 +36,12 @@ std::string defaultShapeBytes(const TerminalCapabilities& caps, const FoundModes
     return cursorStyle(0);
 }
 
-std::string restoreBytes(const RunChanges& changes, const TerminalCapabilities& caps,
-                         const FoundModes& found) {
-    std::string out;
-    if (changes.colours) out += sgrReset;
-    const std::optional<CellPosition>& end = changes.end;
-    if (changes.region) {
-        // The whole-screen region homes the cursor, so the cursor is placed after it.
-        if (end) {
-            out += wholeScreenRegion;
-            appendCursorPosition(out, end->row, end->column);
-        } else {
-            // Saved and restored around it (DECSC, DECRC) where the end is not known.
-            out +=
-                "\x1b"
-                "7\x1b[r\x1b"
-                "8";
-        }
-    } else if (end && !changes.atEnd) {
-        appendCursorPosition(out, end->row, end->column);
-    }
-    // An end in the middle of a row (a signal while typing) leaves the cursor at the start of the
-    // next one, so that what the shell writes does not run on from the last text.
-    if (end && end->column != 1) out += "\r\n";
+RestoreParts restoreParts(const RunChanges& changes, const TerminalCapabilities& caps,
+                          const FoundModes& found) {
+    RestoreParts parts;
+    if (changes.colours) parts.beforeCursor += sgrReset;
+    parts.region = changes.region;
+    std::string& out = parts.afterCursor;
     if (changes.modes) {
         if (found.autowrap) {
             appendDecMode(out, 7, *found.autowrap);
@@ -67,7 +50,7 @@ std::string restoreBytes(const RunChanges& changes, const TerminalCapabilities& 
         }
         if (!found.cursorKeys || !found.keypad) out += caps.keypadOff;
         if (found.cursorKeys) appendDecMode(out, 1, *found.cursorKeys);
-        if (found.keypad) out += *found.keypad ? "\x1b=" : "\x1b>";
+        if (found.keypad) out += *found.keypad ? keypadApplication : keypadNumeric;
     }
     // The visibility before the shape: a show sequence may reset the shape or its blink.
     if (changes.cursorHidden) {
@@ -80,7 +63,38 @@ std::string restoreBytes(const RunChanges& changes, const TerminalCapabilities& 
     if (changes.shape && caps.shapes != CursorShapeControl::none) {
         out += defaultShapeBytes(caps, found);
     }
+    return parts;
+}
+
+std::string restoreBytes(const RestoreParts& parts, std::optional<CellPosition> end, bool atEnd) {
+    std::string out = parts.beforeCursor;
+    if (parts.region) {
+        // The whole-screen region homes the cursor, so the cursor is placed after it; where the
+        // end is not known, it is saved and restored around it.
+        if (end) {
+            out += wholeScreenRegion;
+            appendCursorPosition(out, end->row, end->column);
+        } else {
+            out += wholeScreenRegionKeepingCursor;
+        }
+    } else if (end && !atEnd) {
+        appendCursorPosition(out, end->row, end->column);
+    }
+    // An end in the middle of a row (a signal while typing) leaves the cursor at the start of the
+    // next one, so that what the shell writes does not run on from the last text.
+    if (end && end->column != 1) out += "\r\n";
+    out += parts.afterCursor;
     return out;
+}
+
+const RestoreParts& RestoreCache::parts(const RunChanges& changes, const TerminalCapabilities& caps,
+                                        const FoundModes& found) {
+    if (builtFor != changes) {
+        built = restoreParts(changes, caps, found);
+        builtFor = changes;
+        ++builds_;
+    }
+    return built;
 }
 
 }  // namespace platform::vt

@@ -11,16 +11,12 @@
 
 namespace platform::vt {
 
-// The modes and the cursor style as found (DECRQM for 7, 1, 66 and 25; DECRQSS for SP q), asked
-// only of the terminals of the xterm family (those with DECSCUSR, or asked whether they have it):
-// the Linux console would print some of the questions, and older parsers (screen's) may.
+// The modes and the cursor style as found (vt::modeQuestions), asked only of the terminals of the
+// xterm family (those with DECSCUSR, or asked whether they have it): the Linux console would
+// print some of the questions, and older parsers (screen's) may. The cursor position and the
+// device attributes (vt::positionQuestions) are asked of every terminal: the attributes come back
+// from every one, and last, so their answer ends the wait where the others are not understood.
 bool asksModes(const TerminalCapabilities& caps);
-inline constexpr std::string_view modeQuestions =
-    "\x1b[?7$p\x1b[?1$p\x1b[?66$p\x1b[?25$p\x1bP$q q\x1b\\";
-// The cursor position and the device attributes, asked of every terminal: the attributes come
-// back from every one, and last, so their answer ends the wait where the others are not
-// understood.
-inline constexpr std::string_view positionQuestions = "\x1b[6n\x1b[c";
 
 // The modes found, with a cursor style outside 0..6 (no style DECSCUSR has) dropped.
 FoundModes validModes(FoundModes found);
@@ -40,16 +36,39 @@ struct RunChanges {
     bool modes = false;         // autowrap off and keypad transmit on were sent
     bool cursorHidden = false;  // the cursor was hidden at least once
     bool shape = false;         // the cursor shape is not the terminal's own
-    // Where the cursor goes at the end (within the terminal), if known, and whether it stands
-    // there already.
-    std::optional<CellPosition> end;
-    bool atEnd = false;
+    friend bool operator==(const RunChanges&, const RunChanges&) = default;
 };
 
-// The bytes that put the terminal back: the colours, the cursor where the run ended (at the
-// start of the next row where it ended inside one), the modes as found where the terminal told
-// them (else its reset strings), the cursor's visibility, then its shape.
-std::string restoreBytes(const RunChanges& changes, const TerminalCapabilities& caps,
-                         const FoundModes& found);
+// The bytes that put the terminal back, apart from the cursor's place: what comes before it (the
+// colours) and after it (the modes as found where the terminal told them, else its reset
+// strings; the cursor's visibility, then its shape).
+struct RestoreParts {
+    std::string beforeCursor;
+    bool region = false;
+    std::string afterCursor;
+};
+RestoreParts restoreParts(const RunChanges& changes, const TerminalCapabilities& caps,
+                          const FoundModes& found);
+
+// The bytes that put the terminal back with the cursor where the run ended (end, within the
+// terminal, if known; at the start of the next row where it ended inside one), placed unless it
+// stands there already (atEnd).
+std::string restoreBytes(const RestoreParts& parts, std::optional<CellPosition> end, bool atEnd);
+
+// The parts for the run's changes, built again only when those differ from the last ones: the
+// cursor's place changes with every key, the run's changes seldom.
+class RestoreCache {
+public:
+    const RestoreParts& parts(const RunChanges& changes, const TerminalCapabilities& caps,
+                              const FoundModes& found);
+    // The capabilities or the modes found changed: the next parts are built again.
+    void clear() { builtFor.reset(); }
+    int builds() const { return builds_; }
+
+private:
+    std::optional<RunChanges> builtFor;
+    RestoreParts built;
+    int builds_ = 0;
+};
 
 }  // namespace platform::vt

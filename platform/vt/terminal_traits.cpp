@@ -29,7 +29,7 @@ TerminalCapabilities TerminalCapabilities::builtIn(const char* term) {
           startsWith(name, "tmux") || name.find("kitty") != std::string_view::npos);
     if (name == "linux") {
         caps.shapes = CursorShapeControl::linuxVt;
-        caps.shapeReset = "\x1b[?0c";
+        caps.shapeReset = vt::linuxDefaultShape;
     } else {
         for (std::string_view family : {"xterm", "vte", "kitty", "alacritty", "foot", "wezterm",
                                         "tmux", "ms-terminal", "st-"}) {
@@ -37,7 +37,7 @@ TerminalCapabilities TerminalCapabilities::builtIn(const char* term) {
                 caps.shapes = CursorShapeControl::decscusr;
         }
         // Without an entry the terminal's own default is not known: 0 asks for it.
-        if (caps.shapes == CursorShapeControl::decscusr) caps.shapeReset = "\x1b[0 q";
+        if (caps.shapes == CursorShapeControl::decscusr) caps.shapeReset = vt::cursorStyle(0);
     }
     return caps;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/vt/sequences.h"
+
 namespace platform {
 
 // How the terminal shows the cursor's shape.
@@ -27,13 +29,13 @@ struct TerminalCapabilities {
     bool scrollRegion = true;           // csr: without it a scroll draws the rows again
     bool backgroundColourErase = true;  // bce: erasing and scrolling fill with the current colour
     CursorShapeControl shapes = CursorShapeControl::none;  // Ss, or the Linux console's own
-    std::string cursorInvisible = "\x1b[?25l";             // civis
-    std::string cursorNormal = "\x1b[?25h";                // cnorm
-    std::string shapeReset;                   // Se: the terminal's own cursor shape again
-    std::string keypadOn = "\x1b[?1h\x1b=";   // smkx: cursor keys and keypad in application mode
-    std::string keypadOff = "\x1b[?1l\x1b>";  // rmkx
-    std::string autowrapOff = "\x1b[?7l";     // rmam
-    std::string autowrapOn = "\x1b[?7h";      // smam
+    std::string cursorInvisible{vt::cursorInvisible};      // civis
+    std::string cursorNormal{vt::cursorNormal};            // cnorm
+    std::string shapeReset;                    // Se: the terminal's own cursor shape again
+    std::string keypadOn{vt::keypadTransmit};  // smkx: cursor keys and keypad in application mode
+    std::string keypadOff{vt::keypadLocal};    // rmkx
+    std::string autowrapOff{vt::autowrapOff};  // rmam
+    std::string autowrapOn{vt::autowrapOn};    // smam
 
     // The built-in table, by patterns of TERM (null counts as unset).
     static TerminalCapabilities builtIn(const char* term);

@@ -26,12 +26,11 @@ namespace {
 
 // What --help says of this host: a page is started without arguments, so only the pipe
 // program answers a command line.
-constexpr std::string_view hostUsage =
-    "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown\n"
-    "option, 130 break (byte 3, Ctrl-C, in the input), 255 fatal error. Under\n"
-    "node standard input and output are always the process's streams (files or\n"
-    "pipes), never a terminal: there is no screen and no key is read, and the\n"
-    "dialogue is the text of standard output.\n";
+constexpr runtime::HostUsage hostUsage = {
+    "", "byte 3, Ctrl-C, in the input",
+    "Under node standard input and output are always the process's streams (files or pipes), "
+    "never a terminal: there is no screen and no key is read, and the dialogue is the text of "
+    "standard output."};
 
 constexpr int pageRows = 25;
 
@@ -47,7 +46,8 @@ int runInPage(const runtime::ProgramRun& run) {
     traits.capabilities.shapes = platform::CursorShapeControl::decscusr;
     platform::PageInputSource input;
     platform::VtKeyboard keyboard(input);
-    platform::AnsiDisplay display(link, traits, &keyboard);
+    // The link knows what the widget would answer: nothing is asked of it.
+    platform::AnsiDisplay display(link, traits, nullptr);
     platform::PageHost host(link);
     const auto restore = [&] {
         display.flush();

@@ -8,7 +8,8 @@
 // takes the screen over.
 "use strict";
 
-// The columns of the page's screen: 40 with ?columns=40, else 80.
+// The columns of the page's screen: 40 with ?columns=40, else 80. page_fit.js, which runs first,
+// has put the reader's stored choice of 40 into the address where the address said nothing.
 function screenColumns() {
   return new URLSearchParams(location.search).get("columns") === "40" ? 40 : 80;
 }
@@ -84,16 +85,23 @@ function firstScreen(columns, rows) {
     });
   }
   rowList.style.fontFamily = measure.style.fontFamily = screenFont;
-  const options = {};
+  const options = { cursorBlink: true };  // as the widget opens
   for (const key of Object.keys(layout)) {
     Object.defineProperty(options, key, {
       enumerable: true, get: () => layout[key], set: (value) => { layout[key] = value; layOut(); },
     });
   }
 
-  // The fit sees the first screen as the widget until the widget is there, then the widget.
-  const standIn = { options, element: shown, cols: columns, rows,
-                    buffer: { active: { cursorX: cursorColumn - 1, cursorY: cursorRow - 1, viewportY: 0, baseY: 0 } } };
+  // The fit sees the first screen as the widget until the widget is there, then the widget. What
+  // the fit asks of the widget's events (the program's cursor shape, the cursor's moves) waits
+  // for the widget; the first screen's cursor, hidden, never moves.
+  const handlers = [];
+  const standIn = {
+    options, element: shown, cols: columns, rows,
+    buffer: { active: { cursorX: cursorColumn - 1, cursorY: cursorRow - 1, viewportY: 0, baseY: 0 } },
+    parser: { registerCsiHandler: (id, callback) => handlers.push((t) => t.parser.registerCsiHandler(id, callback)) },
+    onCursorMove: (listener) => handlers.push((t) => t.onCursorMove(listener)),
+  };
   let widget = null;
   const term = new Proxy(standIn, {
     get(_, key) {
@@ -157,6 +165,7 @@ function firstScreen(columns, rows) {
     open(term) {
       for (const [target, type, listener] of listeners) target.removeEventListener(type, listener, true);
       widget = term;
+      for (const handler of handlers.splice(0)) handler(term);
       shown.classList.remove("xterm-screen");
       shown.classList.add("over");
     },

@@ -2,42 +2,132 @@
 // never by a transform, so that the pointer, the selection and the cells agree: one font size
 // from the space there is, the line height for the height, and for 40 columns the letter spacing
 // for the width. The screen fits the visual viewport, which shrinks when a phone's keyboard opens.
+// Browser zoom scales the screen as it scales the page's text: the screen keeps its size in CSS
+// px, so that it grows on the device, and scrolls inside its own box where it no longer fits.
+// Pinch-zoom magnifies the page as it is.
 "use strict";
 
-// Fits the widget's screen now and whenever the window, the fonts or the pointer change; returns
-// the fit, to run again once the widget has drawn.
+// The screen's width in columns: ?columns=40 in the address, else the reader's last choice (the
+// columns control of page_input.js keeps it), which is then put into the address, before the
+// page reads it there, so that a reload or a copied link gives the same screen.
+const columnsKey = "geotime1 columns";
+function keepColumnsChoice() {
+  const params = new URLSearchParams(location.search);
+  let stored = null;
+  try {
+    stored = localStorage.getItem(columnsKey);
+  } catch {
+    return;  // no storage (a private mode, a policy): the address alone decides
+  }
+  if (params.has("columns") || stored !== "40") return;
+  params.set("columns", "40");
+  history.replaceState(history.state, "", `${location.pathname}?${params}${location.hash}`);
+}
+keepColumnsChoice();
+
+// The browser's zoom as a factor of the zoom the page was first fitted at (1 there). Browser zoom
+// changes the device pixel ratio and the CSS size of the window together, its size in device
+// pixels staying; a window moved to a monitor of another ratio keeps its CSS size, and a window
+// resized keeps its ratio. The device's own ratio (the ratio at zoom 1) is kept for the tab, so
+// that a reload keeps the zoom's effect.
+function zoomTracker() {
+  const baseKey = "geotime1 base ratio";
+  const ratio = () => window.devicePixelRatio || 1;
+  let base = ratio();
+  try {
+    base = Number(sessionStorage.getItem(baseKey)) || base;
+  } catch {
+    // no storage: the zoom counts from this load
+  }
+  let seen = null;  // the ratio, the window's CSS size and the visual viewport's height at the last look
+  const keep = () => {
+    try {
+      sessionStorage.setItem(baseKey, String(base));
+    } catch {
+      // the zoom then counts from the next load
+    }
+  };
+  return {
+    // What changed since the last look: "same", "zoom" (the screen then keeps its font) or
+    // "other".
+    look(view) {
+      // The visual viewport's width aside: a scroll bar of the page comes and goes with it.
+      const now = { ratio: ratio(), width: innerWidth, height: innerHeight, viewHeight: view.height };
+      const before = seen;
+      seen = now;
+      if (!before) {
+        keep();
+        return "other";
+      }
+      if (now.ratio === before.ratio) {
+        const same = ["width", "height", "viewHeight"].every((key) => now[key] === before[key]);
+        return same ? "same" : "other";
+      }
+      // The same device pixels, up to the rounding of the CSS size to whole pixels.
+      const kept = (key) => Math.abs(now[key] * now.ratio - before[key] * before.ratio) <= now.ratio + before.ratio;
+      const zoomed = kept("width") && kept("height");
+      if (!zoomed) base *= now.ratio / before.ratio;  // another monitor
+      keep();
+      return zoomed ? "zoom" : "other";
+    },
+    factor: () => Math.min(8, Math.max(0.125, ratio() / base)),
+  };
+}
+
+// Under prefers-reduced-motion the cursor keeps the shape the program asks for (DECSCUSR) and
+// does not blink; the program's bytes stay as they are.
+function steadyCursor(term) {
+  const reduced = window.matchMedia("(prefers-reduced-motion: reduce)");
+  let blink = term.options.cursorBlink;
+  const shapes = { 1: "block", 2: "block", 3: "underline", 4: "underline", 5: "bar", 6: "bar" };
+  term.parser.registerCsiHandler({ intermediates: " ", final: "q" }, (params) => {
+    const code = params[0] || 1;  // 0 is the terminal's default, a blinking block
+    if (shapes[code]) term.options.cursorStyle = shapes[code];
+    blink = code % 2 === 1;
+    term.options.cursorBlink = blink && !reduced.matches;
+    return true;
+  });
+  reduced.addEventListener("change", () => { term.options.cursorBlink = blink && !reduced.matches; });
+}
+
+// Fits the widget's screen now and whenever the window, the zoom, the fonts or the pointer
+// change; returns the fit, to run again once the widget has drawn.
 function fitScreen(term, columns, rows) {
   const screen = document.getElementById("screen");
   const frame = document.getElementById("frame");
-  const turn = document.getElementById("turn");
   const keys = document.getElementById("keys");
   const endLine = document.getElementById("end");
+  const main = document.querySelector("main");
   const touch = window.matchMedia("(any-pointer: coarse)");
-  function fit() {
-    keys.classList.toggle("touch", touch.matches);
-    const view = window.visualViewport || { width: innerWidth, height: innerHeight };
-    const drawn = screen.querySelector(".xterm-screen");
-    const framing = frame.offsetWidth - drawn.offsetWidth;  // the frame's padding
-    const main = document.querySelector("main");
+  const zoom = zoomTracker();
+  steadyCursor(term);
+
+  // The room for the screen's cells in a view of the given CSS size: the width and the height
+  // of its box, and the width of the 4:3 screen that fits them. Below the screen: the key bar
+  // always; the lines under it while they leave the screen most of the height, else they are
+  // scrolled to.
+  function room(viewWidth, viewHeight, framing) {
     const gap = parseFloat(getComputedStyle(main).rowGap) || 0;
     const pad = parseFloat(getComputedStyle(main).paddingTop) || 0;
-    // Below the screen: the key bar always; the lines under it while they leave the screen most
-    // of the height, else they are scrolled to.
     let below = keys.offsetHeight + gap;
     let rest = 0;
     for (const element of main.children) {
-      if (element !== frame && element !== keys && element.offsetHeight) rest += element.offsetHeight + gap;
+      if (element === frame || element === keys || element.classList.contains("unseen")) continue;
+      if (element.offsetHeight) rest += element.offsetHeight + gap;
     }
     if (!endLine.offsetHeight) rest += keys.offsetHeight + gap;  // room for the end line
-    if (view.height - below - rest > view.height * 0.6) below += rest;
-    const width = view.width - 2 * pad - framing;
-    const height = view.height - 2 * pad - framing - below;
-    const screenWidth = Math.max(Math.min(width, (height * 4) / 3), columns);
-    // The cell's height in whole device pixels, and the width that makes the screen 4:3; then the
-    // largest font whose glyphs fit the cell, found from the sizes the widget measures (glyph
-    // widths do not scale quite in proportion). Width left over goes between the glyphs in whole
-    // device pixels, the font a little smaller to make up the rest; the line height makes up the
-    // height (the widget multiplies its glyph height by it and floors).
+    if (viewHeight - below - rest > viewHeight * 0.6) below += rest;
+    const width = viewWidth - 2 * pad - framing;
+    const height = viewHeight - 2 * pad - framing - below;
+    return { width, height, screenWidth: Math.max(Math.min(width, (height * 4) / 3), columns) };
+  }
+
+  // The cell's height in whole device pixels, and the width that makes the screen 4:3; then the
+  // largest font whose glyphs fit the cell, found from the sizes the widget measures (glyph
+  // widths do not scale quite in proportion). Width left over goes between the glyphs in whole
+  // device pixels, the font a little smaller to make up the rest; the line height makes up the
+  // height (the widget multiplies its glyph height by it and floors).
+  function fitFont(drawn, screenWidth) {
     const ratio = window.devicePixelRatio || 1;
     const cellHeight = Math.max(1, Math.floor(((screenWidth * 3) / 4 / rows) * ratio)) / ratio;
     const wantWidth = (cellHeight * rows * 4) / 3 / columns;
@@ -60,12 +150,69 @@ function fitScreen(term, columns, rows) {
     if (spacing > 0) m = measure(eighth((m.size * (wantWidth - spacing / ratio)) / m.width));
     term.options.letterSpacing = spacing;
     term.options.lineHeight = Math.max(1, (cellHeight * ratio + 0.01) / Math.round(m.height * ratio));
-    const cellWidth = drawn.offsetWidth / columns;
-    turn.hidden = !(cellWidth < 5 && view.height > view.width);
+  }
+
+  // The screen's box: no larger than the room in the view, so that a screen zoomed past it
+  // scrolls inside the box and never the page sideways; the cursor's row in sight in it.
+  let box = null;
+  function bound(view, framing) {
+    const drawn = screen.querySelector(".xterm-screen");
+    const cellHeight = drawn.offsetHeight / rows;
+    const space = room(view.width, view.height, framing);
+    const zoomedIn = zoom.factor() > 1.01;
+    box = zoomedIn ? { width: Math.max(space.width, columns), height: Math.max(space.height, 3 * cellHeight) } : null;
+    screen.style.maxWidth = box ? `${box.width}px` : "";
+    screen.style.maxHeight = box ? `${box.height}px` : "";
+    revealCursor();
+  }
+  function revealCursor() {
+    if (!box) return;
+    const drawn = screen.querySelector(".xterm-screen");
+    const cell = { width: drawn.offsetWidth / columns, height: drawn.offsetHeight / rows };
+    const buffer = term.buffer.active;
+    // The nearest scroll that shows the cell and, where there is room, a margin of cells around it.
+    const reveal = (start, size, scroll, view, margin) => {
+      const m = Math.max(0, Math.min(margin, (view - size) / 2));
+      if (start - m < scroll) return Math.max(0, start - m);
+      if (start + size + m > scroll + view) return start + size + m - view;
+      return scroll;
+    };
+    screen.scrollLeft = reveal(buffer.cursorX * cell.width, cell.width, screen.scrollLeft, screen.clientWidth,
+                               4 * cell.width);
+    screen.scrollTop = reveal(buffer.cursorY * cell.height, cell.height, screen.scrollTop, screen.clientHeight,
+                              cell.height);
+  }
+  term.onCursorMove(revealCursor);
+
+  // The fit: the font again (changed) only where the window changed, else (a new run, the fonts
+  // loaded, another pointer) always; the box always.
+  function fit(changed = false) {
+    keys.classList.toggle("touch", touch.matches);
+    const view = window.visualViewport || { width: innerWidth, height: innerHeight, scale: 1 };
+    if (view.scale > 1.001) return;  // pinch-zoom: the reader magnifies the page as it is
+    const drawn = screen.querySelector(".xterm-screen");
+    const framing = frame.offsetWidth - screen.offsetWidth;  // the frame's padding
+    // A zoom keeps the font in CSS px; anything else fits the screen to the view as it would be
+    // at the zoom of the first fit.
+    const change = zoom.look(view);
+    if (change === "other" || (change === "same" && !changed)) {
+      const factor = zoom.factor();
+      fitFont(drawn, room(view.width * factor, view.height * factor, framing).screenWidth);
+    }
+    bound(view, framing);
   }
   // Fonts that load late change the glyphs; the page's own fonts are the system's, there at once.
   document.fonts.ready.then(() => { if (document.fonts.size) fit(); });
-  (window.visualViewport || window).addEventListener("resize", fit);
-  touch.addEventListener("change", fit);
-  return fit;
+  (window.visualViewport || window).addEventListener("resize", () => fit(true));
+  touch.addEventListener("change", () => fit());
+  // A new ratio without a resize: the window moved to another monitor, or a zoom that kept the
+  // CSS size in whole pixels.
+  const watchRatio = () => {
+    window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener("change", () => {
+      fit(true);
+      watchRatio();
+    }, { once: true });
+  };
+  watchRatio();
+  return () => fit();
 }

@@ -16,8 +16,6 @@ class PageHost final : public Host {
 public:
     explicit PageHost(PageLink& link) : link(link) {}
 
-    bool inputIsConsole() override { return true; }
-    bool outputIsConsole() override { return true; }
     // To the widget at once: the texts of an end before the console is the program's.
     void writeOutput(std::string_view bytes) override;
     // Standard input is the widget's keyboard: never read as a stream, it has no bytes.
@@ -29,6 +27,9 @@ public:
     void pause(int milliseconds) override;
 
 private:
+    bool inputIsConsole() override { return true; }
+    bool outputIsConsole() override { return true; }
+
     PageLink& link;
 };
 

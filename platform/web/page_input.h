@@ -1,6 +1,6 @@
 #pragma once
-// The page's terminal widget as the keyboard's input source: the bytes it sends for key presses
-// (and its answers to the display's queries), and the page's Break button.
+// The page's terminal widget as the keyboard's input source: the bytes it sends for key presses,
+// and the page's Break button.
 
 #include <chrono>
 #include <cstdint>
@@ -16,7 +16,6 @@ public:
     // away and never interrupts a wait.
     Arrival wait(std::chrono::milliseconds timeout) override;
     void discard() override;
-    // The widget answers the display's queries at once: nothing to prepare for them.
 
 private:
     // Takes what the page has gathered, up to and including a press of the Break button.

@@ -1,5 +1,6 @@
 // What the page types into the program besides the widget's own keys: a phone's keyboard, the
-// key bar under the screen, copy and paste; and the keys the page keeps for itself.
+// key bar under the screen, copy and paste; the keys the page keeps for itself; and the choice
+// of 80 or 40 columns.
 "use strict";
 
 // The input of the widget term: page.send(codes) types bytes (-1 the break key), page.ended()
@@ -118,5 +119,31 @@ function takeInput(term, page) {
     input.setAttribute("inputmode", on ? "text" : "decimal");
     input.blur();  // the keyboard changes when the focus comes back
     term.focus();
+  });
+  columnsControl();
+}
+
+// The columns control: 80 or 40 columns, the choice kept for the next visit (page_fit.js puts it
+// into the address) and in the address. The width of a running screen never changes: the page
+// starts again at the other width, a new run.
+function columnsControl() {
+  const button = document.getElementById("columns");
+  const what = document.getElementById("columns-what");
+  const params = new URLSearchParams(location.search);
+  const forty = params.get("columns") === "40";
+  if (forty) {
+    button.textContent = "Use 80 columns";
+    what.textContent = "for the program's own width, with narrower cells (a new run starts)";
+  }
+  button.addEventListener("click", () => {
+    try {
+      localStorage.setItem(columnsKey, forty ? "80" : "40");
+    } catch {
+      // no storage: the address alone keeps the choice
+    }
+    if (forty) params.delete("columns");
+    else params.set("columns", "40");
+    const query = params.toString();
+    location.assign(`${location.pathname}${query ? `?${query}` : ""}${location.hash}`);
   });
 }

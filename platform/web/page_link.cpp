@@ -11,8 +11,17 @@ EM_JS(void, geotimePageWrite, (const char* bytes, int length),
 namespace platform {
 
 bool PageLink::send(std::string_view bytes) {
-    if (!bytes.empty()) geotimePageWrite(bytes.data(), static_cast<int>(bytes.size()));
+    if (bytes.empty()) return true;
+    geotimePageWrite(bytes.data(), static_cast<int>(bytes.size()));
+    sent = true;
     return true;
+}
+
+std::optional<KnownTerminal> PageLink::known() const {
+    KnownTerminal widget;
+    if (!sent) widget.cursor = CellPosition{1, 1};
+    widget.modes = {true, false, false, true, 1};
+    return widget;
 }
 
 void PageLink::restore() {

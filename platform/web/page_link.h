@@ -23,9 +23,15 @@ public:
     // At the end of the run: sends the bytes that put the widget's modes back.
     void restore();
 
+    // What the display would ask the widget at start, known: it starts with the cursor at the
+    // top left (until bytes are sent to it), autowrap on, cursor keys and keypad in normal mode,
+    // the cursor shown, and the blinking block that the page sets (DECSCUSR 1).
+    std::optional<KnownTerminal> known() const override;
+
 private:
     CellSize cells;
     std::string restoreBytes;
+    bool sent = false;
 };
 
 }  // namespace platform

@@ -17,8 +17,6 @@ void writeDescriptor(int descriptor, std::string_view bytes);
 
 class PipeHost final : public StreamHost {
 public:
-    bool inputIsConsole() override { return false; }
-    bool outputIsConsole() override { return false; }
     // Whole writes to descriptor 1; a failure (a closed pipe) drops the bytes.
     void writeOutput(std::string_view bytes) override;
     std::optional<std::string> environment(const char* name) override;
@@ -26,6 +24,8 @@ public:
     void pause(int milliseconds) override;
 
 private:
+    bool inputIsConsole() override { return false; }
+    bool outputIsConsole() override { return false; }
     // Descriptor 0; its end after a read error too.
     std::ptrdiff_t readInput(char* bytes, std::size_t capacity) override;
 };

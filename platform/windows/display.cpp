@@ -36,7 +36,7 @@ int height(const SMALL_RECT& r) {
 }  // namespace
 
 WindowsDisplay::WindowsDisplay(WindowsConsole& console)
-    : console(console), output(console.output()) {}
+    : CellDisplay(80, 25), console(console), output(console.output()) {}
 
 DWORD WindowsDisplay::cursorPercent(CursorShape shape) {
     const int lines =
@@ -54,7 +54,6 @@ std::optional<DisplayState> WindowsDisplay::query() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(output, &info)) return std::nullopt;
     window = info.srWindow;
-    windowMoved = false;
     CONSOLE_CURSOR_INFO cursor{};
     if (!GetConsoleCursorInfo(output, &cursor)) cursor = {25, TRUE};
     // A window of fewer rows than the screen shows it clipped.
@@ -65,13 +64,13 @@ std::optional<DisplayState> WindowsDisplay::query() {
     state.cursorColumn = std::clamp(info.dwCursorPosition.X - window.Left + 1, 1, width(window));
     state.cursorShape = shapeOfPercent(cursor.dwSize);
     if (!cursor.bVisible) state.cursorShape |= cursorOffBit;
-    cursorVisible = cursor.bVisible != 0;
+    // The console's cursor stays where it is until the screen places it.
+    start(state.columns, state.rows,
+          Cursor{state.cursorRow, state.cursorColumn, state.cursorShape, cursor.bVisible != 0,
+                 false});
     cursorSize = cursor.dwSize;
-    cursorAt = info.dwCursorPosition;
     sentInfo = cursor;
-    sentAt = cursorAt;
-    cursorSent = true;
-    lastAttribute = static_cast<std::uint8_t>(info.wAttributes);
+    sentAt = info.dwCursorPosition;
     return state;
 }
 
@@ -79,22 +78,12 @@ COORD WindowsDisplay::at(int row, int column) const {
     return {static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1)};
 }
 
-void WindowsDisplay::followWindow() {
-    if (!windowMoved) return;
-    windowMoved = false;
-    // The bytes written through scrolled at the bottom like a terminal: the screen is the window
-    // where it is now.
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(output, &info) && width(info.srWindow) == width(window) &&
-        height(info.srWindow) == height(window)) {
-        window = info.srWindow;
-    }
+CellSize WindowsDisplay::deviceSize() const {
+    return {width(window), height(window)};
 }
 
 void WindowsDisplay::putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) {
-    followWindow();
-    throughSeries = false;
-    lastAttribute = attribute;
+    CellDisplay::putRun(row, column, bytes, attribute);
     if (row > height(window) || column > width(window)) return;
     const std::size_t shown =
         std::min(bytes.size(), static_cast<std::size_t>(width(window) - column + 1));
@@ -113,12 +102,11 @@ void WindowsDisplay::putRun(int row, int column, std::string_view bytes, std::ui
 }
 
 void WindowsDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
-    followWindow();
-    throughSeries = false;
+    CellDisplay::scrollUp(top, bottom, fillAttribute);
     bottom = std::min(bottom, height(window));
     if (top > bottom) return;
     if (top == bottom) {
-        blank(top, bottom, fillAttribute);
+        blankRows(top, bottom, fillAttribute);
         return;
     }
     const SMALL_RECT moved{window.Left, static_cast<SHORT>(window.Top + top), window.Right,
@@ -132,8 +120,12 @@ void WindowsDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
 }
 
 void WindowsDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
-    followWindow();
-    throughSeries = false;
+    CellDisplay::blank(top, bottom, fillAttribute);
+    blankRows(top, bottom, fillAttribute);
+}
+
+// The whole width of the window, beyond the screen's columns too.
+void WindowsDisplay::blankRows(int top, int bottom, std::uint8_t fillAttribute) {
     bottom = std::min(bottom, height(window));
     const auto length = static_cast<DWORD>(width(window));
     for (int row = top; row <= bottom; ++row) {
@@ -145,16 +137,8 @@ void WindowsDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
 }
 
 void WindowsDisplay::showCursor(int row, int column, CursorShape shape) {
-    followWindow();
-    row = std::min(row, height(window));
-    column = std::min(column, width(window));  // a full line keeps the cursor on its last cell
-    if (!throughSeries) cursorAt = at(row, column);  // else it stays where the bytes left it
-    cursorVisible = !cursorHidden(shape);
+    CellDisplay::showCursor(row, column, shape);
     cursorSize = cursorPercent(shape);
-}
-
-void WindowsDisplay::hideCursor() {
-    cursorVisible = false;
 }
 
 void WindowsDisplay::bell() {
@@ -179,38 +163,37 @@ void WindowsDisplay::loadPalette() {
     SetConsoleScreenBufferInfoEx(output, &info);
 }
 
-void WindowsDisplay::writeThrough(int row, int column, std::string_view bytes) {
-    followWindow();
-    // A series goes on where the last bytes left the cursor.
-    if (!throughSeries) {
-        cursorAt = at(std::min(row, height(window)), std::min(column, width(window)));
-    }
-    flush();
-    // The bytes come in the colours of the last text.
-    SetConsoleTextAttribute(output, consoleAttribute(lastAttribute));
-    throughSeries = true;
+std::optional<CellPosition> WindowsDisplay::sendThrough(std::string_view bytes,
+                                                        std::optional<CellPosition>) {
+    flush();  // the console writes them at its cursor: where they start or go on
+    SetConsoleTextAttribute(output, consoleAttribute(throughAttribute()));
     writeWhole(output, bytes);
-    // A line feed at the bottom may have scrolled the buffer or moved the window.
-    windowMoved = true;
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(output, &info)) {
-        cursorAt = info.dwCursorPosition;
-        sentAt = cursorAt;
+    if (!GetConsoleScreenBufferInfo(output, &info)) return std::nullopt;
+    if (width(info.srWindow) == width(window) && height(info.srWindow) == height(window)) {
+        window = info.srWindow;
     }
+    sentAt = info.dwCursorPosition;
+    return CellPosition{info.dwCursorPosition.Y - window.Top + 1,
+                        info.dwCursorPosition.X - window.Left + 1};
 }
 
-void WindowsDisplay::flush() {
-    const CONSOLE_CURSOR_INFO wanted{cursorSize, cursorVisible ? TRUE : FALSE};
+void WindowsDisplay::show(const Changes&) {
+    const Cursor& cursor = this->cursor();
+    const CONSOLE_CURSOR_INFO wanted{cursorSize, cursor.visible ? TRUE : FALSE};
+    // A full line keeps the cursor on its last cell.
+    const COORD place = cursor.placed ? at(std::min(cursor.row, height(window)),
+                                           std::min(cursor.column, width(window)))
+                                      : sentAt;
     const bool infoChanged =
-        !cursorSent || wanted.dwSize != sentInfo.dwSize || wanted.bVisible != sentInfo.bVisible;
-    const bool moved = !cursorSent || cursorAt.X != sentAt.X || cursorAt.Y != sentAt.Y;
+        wanted.dwSize != sentInfo.dwSize || wanted.bVisible != sentInfo.bVisible;
+    const bool moved = place.X != sentAt.X || place.Y != sentAt.Y;
     // Hidden before it moves, moved before it shows: the cursor never flashes on its way.
     if (infoChanged && !wanted.bVisible) SetConsoleCursorInfo(output, &wanted);
-    if (moved) SetConsoleCursorPosition(output, cursorAt);
+    if (moved) SetConsoleCursorPosition(output, place);
     if (infoChanged && wanted.bVisible) SetConsoleCursorInfo(output, &wanted);
     sentInfo = wanted;
-    sentAt = cursorAt;
-    cursorSent = true;
+    sentAt = place;
 }
 
 }  // namespace platform

@@ -19,10 +19,6 @@ public:
     WindowsHost(HANDLE input = GetStdHandle(STD_INPUT_HANDLE),
                 HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE));
 
-    // A stream is the console when GetConsoleMode works on it; a file, a pipe or the null
-    // device is redirected.
-    bool inputIsConsole() override;
-    bool outputIsConsole() override;
     // Whole writes with WriteFile, byte for byte: the C library's text mode would turn LF into
     // CR LF and stop reading at byte 26. A failure (a closed pipe, a full disk) drops the bytes
     // and is otherwise ignored.
@@ -32,6 +28,10 @@ public:
     void pause(int milliseconds) override;
 
 private:
+    // A stream is the console when GetConsoleMode works on it; a file, a pipe or the null
+    // device is redirected.
+    bool inputIsConsole() override;
+    bool outputIsConsole() override;
     // ReadFile; the end of a file, a closed pipe and a read error all end the input.
     std::ptrdiff_t readInput(char* bytes, std::size_t capacity) override;
 

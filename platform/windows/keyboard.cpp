@@ -20,7 +20,7 @@ WindowsKeyboard::~WindowsKeyboard() {
 
 namespace {
 
-// Shift, Ctrl, Alt, the Windows keys, the menu key and the lock keys: no key press of their own.
+// The modifier keys (CodelessKey::modifier) by the console's virtual key codes.
 bool isModifierKey(WORD virtualKey) {
     switch (virtualKey) {
         case VK_SHIFT:
@@ -40,34 +40,7 @@ bool isModifierKey(WORD virtualKey) {
 
 }  // namespace
 
-KeyPress WindowsKeyboard::readKey() {
-    for (;;) {
-        takeWaiting();
-        if (!typeAhead.empty()) {
-            const KeyPress key = typeAhead.front();
-            typeAhead.pop_front();
-            return key;
-        }
-        wait();
-    }
-}
-
-void WindowsKeyboard::waitForAnyKey() {
-    for (;;) {
-        takeWaiting();
-        if (!typeAhead.empty()) {
-            typeAhead.pop_front();
-            return;
-        }
-        if (otherKeys > 0) {
-            --otherKeys;
-            return;
-        }
-        wait();
-    }
-}
-
-void WindowsKeyboard::wait() {
+void WindowsKeyboard::waitForMore() {
     const HANDLE waits[] = {input, breakEvent};
     const DWORD count = breakEvent ? 2 : 1;
     if (WaitForMultipleObjects(count, waits, FALSE, INFINITE) == WAIT_FAILED) {
@@ -76,15 +49,7 @@ void WindowsKeyboard::wait() {
     }
 }
 
-bool WindowsKeyboard::keyWaiting() {
-    takeWaiting();
-    return !typeAhead.empty();
-}
-
-void WindowsKeyboard::discardPending() {
-    takeWaiting();
-    typeAhead.clear();
-    otherKeys = 0;
+void WindowsKeyboard::discardWaiting() {
     FlushConsoleInputBuffer(input);
 }
 
@@ -96,7 +61,7 @@ void WindowsKeyboard::takeWaiting() {
 void WindowsKeyboard::takeBreak() {
     if (breakEvent && WaitForSingleObject(breakEvent, 0) == WAIT_OBJECT_0) {
         ResetEvent(breakEvent);
-        typeAhead.push_back(KeyPress::breakKey());
+        queueKey(KeyPress::breakKey());
     }
 }
 
@@ -116,10 +81,10 @@ void WindowsKeyboard::takeRecords() {
                                           static_cast<char16_t>(k.uChar.UnicodeChar),
                                           k.dwControlKeyState};
             if (const auto key = pcKeyOf(record)) {
-                const WORD repeats = k.wRepeatCount == 0 ? 1 : k.wRepeatCount;
-                for (WORD n = 0; n < repeats; ++n) typeAhead.push_back(*key);
-            } else if (k.bKeyDown && !isModifierKey(k.wVirtualKeyCode)) {
-                ++otherKeys;
+                queueKey(*key, k.wRepeatCount == 0 ? 1 : k.wRepeatCount);
+            } else if (k.bKeyDown) {
+                queueCodeless(isModifierKey(k.wVirtualKeyCode) ? CodelessKey::modifier
+                                                               : CodelessKey::other);
             }
         }
     }

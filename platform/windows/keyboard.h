@@ -1,15 +1,14 @@
 #pragma once
-// The console's keyboard: its key records as PC key presses, and Ctrl-Break.
+// The console's keyboard: its key records as PC key presses, and Ctrl-Break, queued in the order
+// they came.
 
 #include <windows.h>
 
-#include <deque>
-
-#include "platform/keyboard.h"
+#include "platform/queued_keyboard.h"
 
 namespace platform {
 
-class WindowsKeyboard final : public Keyboard {
+class WindowsKeyboard final : public QueuedKeyboard {
 public:
     // input: the console's input buffer (CONIN$). With takesBreak, the break key comes from the
     // control handler (installControlHandler) for the keyboard's lifetime: the keys are the
@@ -19,27 +18,20 @@ public:
     WindowsKeyboard(const WindowsKeyboard&) = delete;
     WindowsKeyboard& operator=(const WindowsKeyboard&) = delete;
 
-    // Waits on the console's input and on the break event together; a Ctrl-Break comes in the
-    // order it was noticed. A console that has gone ends the run at once (terminalGone).
-    KeyPress readKey() override;
-    bool keyWaiting() override;
-    // Any key: also one with no PC code (a character that code page 437 lacks, F13); Shift, Ctrl,
-    // Alt and the lock keys alone are none.
-    void waitForAnyKey() override;
-    void discardPending() override;
-
 private:
-    // Moves what the console holds (and a break) into the queue without waiting.
-    void takeWaiting();
+    // What the console holds, and a break, into the queue; a Ctrl-Break comes in the order it was
+    // noticed. Any key ends the end prompt's wait, also one with no PC code (a character that
+    // code page 437 lacks, F13); Shift, Ctrl, Alt and the lock keys alone are none.
+    void takeWaiting() override;
     void takeRecords();
     void takeBreak();
-    // Waits until the console's input or the break event is signalled.
-    void wait();
+    // Waits on the console's input and on the break event together. A console that has gone ends
+    // the run at once (terminalGone).
+    void waitForMore() override;
+    void discardWaiting() override;
 
     HANDLE input;
     HANDLE breakEvent;
-    std::deque<KeyPress> typeAhead;
-    int otherKeys = 0;  // presses of keys without a PC code since the last discard
 };
 
 }  // namespace platform

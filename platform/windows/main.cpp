@@ -14,16 +14,15 @@
 namespace {
 
 // What --help says of this host.
-constexpr std::string_view hostUsage =
-    "Exit status: 0 normal end, 1 run-time error or start-up failure, 2 unknown\n"
-    "option, 129 console closed, 130 break (Ctrl-C or Ctrl-Break), 255 fatal\n"
-    "error. Closing the console window, and a Ctrl-C or Ctrl-Break from another\n"
-    "process or while the keys are not the program's, put the console back\n"
-    "first (its modes, cursor, colours and code page), then end the program.\n";
+constexpr runtime::HostUsage hostUsage = {
+    "129 console closed", "Ctrl-C or Ctrl-Break",
+    "Closing the console window, and a Ctrl-C or Ctrl-Break from another process or while the "
+    "keys are not the program's, put the console back first (its modes, cursor, colours and code "
+    "page), then end the program."};
 
 int runOnConsole(platform::WindowsConsole& console, platform::WindowsHost& host,
                  const runtime::ProgramRun& run) {
-    const bool keysFromConsole = host.inputIsConsole();
+    const bool keysFromConsole = !host.redirection().input;
     platform::WindowsDisplay display(console);
     platform::WindowsKeyboard keyboard(console.input(), keysFromConsole);
     // Ctrl-C arrives as a key from here on.

@@ -2,7 +2,7 @@
 
 namespace runtime {
 
-std::optional<ErrorCode> floatExceptionError(FloatFlags flags) {
+std::optional<ErrorCode> floatExceptionError(extended::FloatFlags flags) {
     if (flags.invalid) return ErrorCode::overflow;
     if (flags.divideByZero) return ErrorCode::divisionByZero;
     if (flags.overflow) return ErrorCode::overflow;

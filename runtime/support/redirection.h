@@ -1,6 +1,6 @@
 #pragma once
-// Where standard input and standard output are, as the start-up finds them. A leaf header: every
-// folder may include it.
+// Where standard input and standard output are, as the host finds them once at start
+// (platform::Host::redirection). A leaf header: every folder may include it.
 
 namespace runtime {
 

@@ -23,16 +23,27 @@ public:
     std::size_t inputRead = 0;
     int endReads = 0;  // reads at the end of the input
     std::map<std::string, std::string> variables;
-    int pausedMs = 0;  // the time the program waited
+    int pausedMs = 0;   // the time the program waited
+    int questions = 0;  // of the three below, asked through redirection()
 
-    bool inputIsConsole() override { return inputConsole; }
-    bool outputIsConsole() override { return outputConsole; }
-    bool consoleIsLineTerminal() override { return lineTerminal; }
+    bool inputIsConsole() override {
+        ++questions;
+        return inputConsole;
+    }
+    bool outputIsConsole() override {
+        ++questions;
+        return outputConsole;
+    }
+    bool consoleIsLineTerminal() override {
+        ++questions;
+        return lineTerminal;
+    }
     void writeOutput(std::string_view bytes) override;
     // Standard input a byte at a time: each peek reads one byte through readInputByte.
     std::string_view peekInput() override;
     void takeInput(std::size_t count) override;
-    int readInputByte() override;
+    // The next byte of the scripted input, or -1 at its end (counted in endReads).
+    virtual int readInputByte();
     std::optional<std::string> environment(const char* name) override;
     // Takes no time; counts the time asked for.
     void pause(int milliseconds) override { pausedMs += milliseconds; }

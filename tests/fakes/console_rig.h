@@ -35,7 +35,7 @@ struct ConsoleRig {
     runtime::RunState run;
     console::TextScreen screen{display, host, run};
     console::KeySource keys{keyboard, host, run};
-    console::LineEditor editor{screen, keys, host, run};
+    console::LineEditor editor{screen, keys, run};
     std::string inputBytes;
 };
 

@@ -6,23 +6,17 @@
 
 namespace fakes {
 
-MemoryDisplay::MemoryDisplay(int columns, int rows) {
+MemoryDisplay::MemoryDisplay(int columns, int rows) : CellDisplay(columns, rows) {
     reset(columns, rows);
 }
 
 void MemoryDisplay::reset(int columns, int rows) {
     reported = platform::DisplayState{columns, rows, 1, 1, platform::startCursorShape};
-    cursorRow = 1;
-    cursorColumn = 1;
-    cursorShape = platform::startCursorShape;
-    cursorVisible = true;
     putRuns = scrolls = blanks = bells = paletteLoads = flushes = showCursors = 0;
     throughOutputs.clear();
     through.clear();
     runs.clear();
-    cells.resize(columns, rows);  // the storage is kept: one display for many runs allocates once
-    throughAt.reset();
-    lastAttribute = 7;
+    start(columns, rows);  // the storage is kept: one display for many runs allocates once
 }
 
 void MemoryDisplay::checkRows(int top, int bottom, const char* what) const {
@@ -36,7 +30,7 @@ const MemoryDisplay::Cell& MemoryDisplay::cell(int row, int column) const {
     if (row < 1 || row > rows() || column < 1 || column > columns()) {
         throw std::logic_error("cell outside the grid");
     }
-    return cells.at(row, column);
+    return cells().at(row, column);
 }
 
 void MemoryDisplay::putRun(int row, int column, std::string_view bytes, std::uint8_t attribute) {
@@ -45,44 +39,35 @@ void MemoryDisplay::putRun(int row, int column, std::string_view bytes, std::uin
         throw std::logic_error("putRun past the row: column " + std::to_string(column) +
                                ", length " + std::to_string(bytes.size()));
     }
-    drawn(attribute);
     ++putRuns;
     if (recordRuns) runs.push_back({row, column, std::string(bytes)});
-    cells.put(row, column, bytes, attribute);
+    CellDisplay::putRun(row, column, bytes, attribute);
 }
 
 void MemoryDisplay::scrollUp(int top, int bottom, std::uint8_t fillAttribute) {
     checkRows(top, bottom, "scrollUp");
-    drawn(fillAttribute);
     ++scrolls;
-    cells.scrollUp(top, bottom, fillAttribute);
+    CellDisplay::scrollUp(top, bottom, fillAttribute);
 }
 
 void MemoryDisplay::blank(int top, int bottom, std::uint8_t fillAttribute) {
     checkRows(top, bottom, "blank");
-    drawn(fillAttribute);
     ++blanks;
-    cells.blank(top, bottom, fillAttribute);
+    CellDisplay::blank(top, bottom, fillAttribute);
 }
 
 void MemoryDisplay::showCursor(int row, int column, platform::CursorShape shape) {
     checkRows(row, row, "showCursor");
     if (column < 1 || column > columns() + 1) throw std::logic_error("showCursor past the row");
     ++showCursors;
-    cursorRow = throughAt ? throughAt->row : row;
-    cursorColumn = throughAt ? throughAt->column : column;
-    cursorShape = shape;
-    cursorVisible = true;
+    CellDisplay::showCursor(row, column, shape);
 }
 
 void MemoryDisplay::writeThrough(int row, int column, std::string_view bytes) {
     checkRows(row, row, "writeThrough");
-    if (!throughAt) {
-        throughOutputs.emplace_back(row, column);
-        throughAt = platform::CellGrid::Through{row, std::min(column, columns()), false};
-    }
+    if (!cursorAfterThrough()) throughOutputs.emplace_back(row, column);
     through += bytes;
-    cells.writeThrough(*throughAt, bytes, lastAttribute, columns(), rows());
+    CellDisplay::writeThrough(row, column, bytes);
 }
 
 std::string MemoryDisplay::fullText(int row) const {
@@ -101,7 +86,7 @@ std::string MemoryDisplay::text(int row) const {
 
 void MemoryDisplay::fill(int row, std::string_view text, std::uint8_t attribute) {
     checkRows(row, row, "fill");
-    cells.put(row, 1, text.substr(0, static_cast<std::size_t>(columns())), attribute);
+    CellDisplay::putRun(row, 1, text.substr(0, static_cast<std::size_t>(columns())), attribute);
 }
 
 bool MemoryDisplay::rowIsBlank(int row, std::uint8_t attribute) const {

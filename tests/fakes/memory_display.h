@@ -1,7 +1,7 @@
 #pragma once
-// A display in memory: a grid of cells (character code and attribute), the terminal cursor, and
-// counts of the calls that matter to the tests. A call outside the grid throws std::logic_error.
-// The bytes written through move in the grid as on a terminal of the grid's size.
+// A display in memory: the cell display's cells and cursor, and counts of the calls that matter to
+// the tests. A call outside the grid throws std::logic_error. The bytes written through move in
+// the grid as on a terminal of the grid's size.
 
 #include <cstdint>
 #include <optional>
@@ -10,12 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cell_grid.h"
-#include "platform/display.h"
+#include "platform/cell_display.h"
 
 namespace fakes {
 
-class MemoryDisplay : public platform::Display {
+class MemoryDisplay : public platform::CellDisplay {
 public:
     using Cell = platform::CellGrid::Cell;
 
@@ -33,22 +32,20 @@ public:
     void scrollUp(int top, int bottom, std::uint8_t fillAttribute) override;
     void blank(int top, int bottom, std::uint8_t fillAttribute) override;
     void showCursor(int row, int column, platform::CursorShape shape) override;
-    void hideCursor() override { cursorVisible = false; }
     void bell() override { ++bells; }
     void loadPalette() override { ++paletteLoads; }
     // Records where a series of bytes written through starts (it goes on until the next drawing)
-    // and puts them in the grid; showCursor then shows the cursor where they ended.
+    // and every byte of them.
     void writeThrough(int row, int column, std::string_view bytes) override;
-    void flush() override { ++flushes; }
 
-    int columns() const { return cells.columns(); }
-    int rows() const { return cells.rows(); }
+    int columns() const { return cells().columns(); }
+    int rows() const { return cells().rows(); }
     const Cell& cell(int row, int column) const;
     // The characters of one row, trailing blanks dropped.
     std::string text(int row) const;
     // The characters of one row as they are, all columns.
     std::string fullText(int row) const;
-    // Writes text into a row with one attribute, as a test's starting screen.
+    // Writes text into a row with one attribute, as a test's starting screen: drawn, not counted.
     void fill(int row, std::string_view text, std::uint8_t attribute = 7);
     // Whether every cell of the row is a blank with this attribute.
     bool rowIsBlank(int row, std::uint8_t attribute) const;
@@ -56,10 +53,11 @@ public:
     // failures.
     std::string dump() const;
 
-    int cursorRow = 1;
-    int cursorColumn = 1;
-    platform::CursorShape cursorShape = platform::startCursorShape;
-    bool cursorVisible = true;
+    // The cell display's cursor, read as fields.
+    const int& cursorRow = cursor().row;
+    const int& cursorColumn = cursor().column;
+    const platform::CursorShape& cursorShape = cursor().shape;
+    const bool& cursorVisible = cursor().visible;
 
     int putRuns = 0;
     int scrolls = 0;
@@ -83,15 +81,8 @@ public:
     bool recordRuns = true;  // false keeps runs empty: a fuzzer that never reads it runs faster
 
 private:
-    void drawn(std::uint8_t attribute) {
-        throughAt.reset();
-        lastAttribute = attribute;
-    }
+    void show(const Changes&) override { ++flushes; }
     void checkRows(int top, int bottom, const char* what) const;
-
-    platform::CellGrid cells{80, 25};
-    std::uint8_t lastAttribute = 7;                        // the bytes written through take it
-    std::optional<platform::CellGrid::Through> throughAt;  // where the bytes written through stand
 };
 
 }  // namespace fakes

@@ -2,19 +2,20 @@
 # The command line as a shell sees it, without a terminal (each run in a new session): what goes
 # to which stream, the exit status, that a refused command line does not run the dialogue (whose
 # text would reach standard output even with input at its end), and that the usage speaks of the
-# build's own host.
-#   command_line_test.sh PROGRAM SOURCE_DIR [HOST]   (HOST: posix, the default, windows or node)
+# build's own host, as the host's folder says (platform/HOST/tests/usage_phrases.txt).
+#   command_line_test.sh PROGRAM SOURCE_DIR [HOST]   (HOST: a folder of platform/, posix by default)
 set -u
 program=$1
+source_dir=$2
 host=${3:-posix}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/check.sh"
 
-# The Windows program writes CR LF line ends, which are compared here as LF.
+# CR LF line ends (the Windows program's) are compared here as LF.
 lines() {
-    if [ "$host" = windows ]; then tr -d '\r' < "$1"; else cat "$1"; fi
+    sed 's/\r$//' "$1"
 }
 
 # name, arguments, status, first line of standard output, standard error
@@ -35,7 +36,8 @@ done <<'TABLE'
 --version;--version;0;geotime1 1.0.0;
 unknown long option;--frobnicate;2;;geotime1: unknown option '--frobnicate'/Try 'geotime1 --help'./
 unknown short option;-x;2;;geotime1: unknown option '-x'/Try 'geotime1 --help'./
-a stray word;15;2;;geotime1: unknown option '15'/Try 'geotime1 --help'./
+a stray word;stray;2;;geotime1: unexpected argument 'stray'/Try 'geotime1 --help'./
+an option after the end of the options;-- -h;2;;geotime1: unexpected argument '-h'/Try 'geotime1 --help'./
 TABLE
 
 # The usage: lines of at most 79 columns, every status of this host, and what is true of it (and
@@ -43,18 +45,20 @@ TABLE
 setsid -w "$program" --help < /dev/null > "$work/usage" 2> /dev/null
 check "usage: lines of at most 79 columns" 0 "$(lines "$work/usage" | awk 'length > 79' | wc -l)"
 usage=$(lines "$work/usage" | tr '\n' ' ')
-common="0 normal end|1 run-time error|2 unknown option|130 break|255 fatal error"
-case $host in
-    posix) own="SIGTERM|SIGHUP|SIGINT|puts the terminal back"; others="Ctrl-Break|node" ;;
-    windows) own="129 console closed|Ctrl-Break|put the console back"; others="SIGTERM|node" ;;
-    node) own="Under node|the process's streams|no screen"; others="SIGTERM|Ctrl-Break" ;;
-esac
-IFS='|' read -r -a phrases <<< "$common|$own"
-for phrase in "${phrases[@]}"; do
+phrases=$source_dir/platform/$host/tests/usage_phrases.txt
+check "the phrases of the usage on $host are there" 1 "$([ -s "$phrases" ] && echo 1 || echo 0)"
+says=("0 normal end" "1 run-time error" "2 unknown option or argument" "130 break" "255 fatal error")
+nots=()
+while read -r word phrase; do
+    case $word in
+        says) says+=("$phrase") ;;
+        not) nots+=("$phrase") ;;
+    esac
+done < <(grep -v '^#' "$phrases" 2> /dev/null)
+for phrase in "${says[@]}"; do
     check "usage on $host names '$phrase'" 1 "$([[ $usage == *"$phrase"* ]] && echo 1 || echo 0)"
 done
-IFS='|' read -r -a phrases <<< "$others"
-for phrase in "${phrases[@]}"; do
+for phrase in ${nots[@]+"${nots[@]}"}; do
     check "usage on $host says nothing of '$phrase'" 0 "$([[ $usage == *"$phrase"* ]] && echo 1 || echo 0)"
 done
 

@@ -12,12 +12,12 @@ namespace console {
 
 struct TestProbe {
     // The rows of the text window, inclusive.
-    static int windowTop(const TextScreen& screen) { return screen.windowTop_; }
-    static int windowBottom(const TextScreen& screen) { return screen.windowBottom_; }
+    static int windowTop(const TextScreen& screen) { return screen.windowTop; }
+    static int windowBottom(const TextScreen& screen) { return screen.windowBottom; }
 
     // The bytes of the line typed so far, and the editor's cursor in it (0 to the length).
-    static std::size_t lineLength(const LineEditor& editor) { return editor.length_; }
-    static std::size_t lineCursor(const LineEditor& editor) { return editor.cursor_; }
+    static std::size_t lineLength(const LineEditor& editor) { return editor.length; }
+    static std::size_t lineCursor(const LineEditor& editor) { return editor.cursor; }
 };
 
 }  // namespace console

@@ -1,5 +1,7 @@
 // The README's picture of the page: the screen after a conversion of 359, 59 and 59, waiting for
-// the closing Enter, in headless Chromium.
+// the closing Enter, in headless Chromium; beside it OUTPUT.txt, the text of the screen's rows, which
+// the docs test compares with the expected screen (a picture is not the same bytes across browser
+// and font versions, its text is).
 //   node page_picture.js SITE_FOLDER OUTPUT.png
 "use strict";
 const fs = require("fs");
@@ -24,6 +26,8 @@ const { serve } = require("./static_server.js");
     await shows("press ENTER");
     await new Promise((resolve) => setTimeout(resolve, 300));
     await page.screenshot({ path: output });
+    const rows = await page.evaluate(() => window.geotime1.rows());
+    fs.writeFileSync(output.replace(/\.png$/, "") + ".txt", rows.map((row) => row.trimEnd() + "\n").join(""));
   } finally {
     await browser.close();
     server.close();

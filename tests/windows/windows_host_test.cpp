@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/input_bytes.h"
+
 namespace {
 
 // Both ends of an anonymous pipe.
@@ -33,16 +35,16 @@ std::string everyByte() {
 TEST(WindowsHost, pipesCarryEveryByteBothWays) {
     Pipe in, out;
     platform::WindowsHost host(in.read, out.write);
-    EXPECT_FALSE(host.inputIsConsole());
-    EXPECT_FALSE(host.outputIsConsole());
+    EXPECT_TRUE(host.redirection().input);
+    EXPECT_TRUE(host.redirection().output);
     const std::string bytes = everyByte();
     DWORD written = 0;
     WriteFile(in.write, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     in.closeWrite();
     std::string read;
-    for (int b; (b = host.readInputByte()) != -1;) read += static_cast<char>(b);
+    for (int b; (b = support::readInputByte(host)) != -1;) read += static_cast<char>(b);
     EXPECT_EQ(read, bytes);
-    EXPECT_EQ(host.readInputByte(), -1);  // the end stays
+    EXPECT_EQ(support::readInputByte(host), -1);  // the end stays
 
     host.writeOutput(bytes);
     out.closeWrite();

@@ -9,14 +9,14 @@
 // some C libraries ask the processor for SSE support (CPUID) on every feclearexcept and
 // fetestexcept, a hundred times the cost of the arithmetic.
 
-#include "runtime/support/extended.h"
+#include "runtime/extended/extended.h"
 
 #if GEOTIME_HARDWARE_EXTENDED
 
 #include <cmath>
 #include <cstring>
 
-namespace runtime::hardware {
+namespace extended::hardware {
 namespace {
 
 // The x86 layout: 8 bytes of significand, then sign and exponent in 2 bytes.
@@ -154,6 +154,6 @@ float toFloat(Extended x, FloatFlags& flags) {
     return result;
 }
 
-}  // namespace runtime::hardware
+}  // namespace extended::hardware
 
 #endif  // GEOTIME_HARDWARE_EXTENDED

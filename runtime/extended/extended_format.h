@@ -6,10 +6,10 @@
 #include <bit>
 #include <cstdint>
 
-#include "runtime/support/extended.h"
-#include "runtime/support/uint128.h"
+#include "runtime/extended/extended.h"
+#include "runtime/extended/uint128.h"
 
-namespace runtime::software {
+namespace extended::software {
 
 // ---- 128-bit magnitudes ----
 
@@ -207,4 +207,4 @@ inline Unpacked normalised(Unpacked u) {
     return u;
 }
 
-}  // namespace runtime::software
+}  // namespace extended::software

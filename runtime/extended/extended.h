@@ -19,7 +19,7 @@
 #define GEOTIME_HARDWARE_EXTENDED 0
 #endif
 
-namespace runtime {
+namespace extended {
 
 // The conditions that arithmetic reports; the others pass silently.
 struct FloatFlags {
@@ -123,4 +123,4 @@ private:
     FloatFlags raised;
 };
 
-}  // namespace runtime
+}  // namespace extended

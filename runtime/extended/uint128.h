@@ -13,7 +13,7 @@
 #define GEOTIME_NATIVE_UINT128 0
 #endif
 
-namespace runtime {
+namespace extended {
 
 class Uint128 {
 public:
@@ -181,4 +181,4 @@ constexpr int bitWidth(Uint128 a) {
                                           : std::bit_width(a.low()));
 }
 
-}  // namespace runtime
+}  // namespace extended

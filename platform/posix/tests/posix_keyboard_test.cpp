@@ -6,8 +6,8 @@
 
 #include "platform/posix/terminal.h"
 #include "platform/vt/vt_keyboard.h"
-#include "pty_pair.h"
 #include "runtime/support/run_state.h"
+#include "tests/pty_pair.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <compare>
 #include <utility>
 
-#include "runtime/support/binary32.h"
-#include "runtime/support/bit_cast.h"
-#include "runtime/support/extended.h"
-#include "runtime/support/extended_format.h"
-#include "runtime/support/uint128.h"
+#include "runtime/extended/binary32.h"
+#include "runtime/extended/bit_cast.h"
+#include "runtime/extended/extended.h"
+#include "runtime/extended/extended_format.h"
+#include "runtime/extended/uint128.h"
 
-namespace runtime::software {
+namespace extended::software {
 namespace {
 
 // ---- the single format ----
@@ -243,4 +243,4 @@ float toFloat(Extended x, FloatFlags& flags) {
     return bitCast<float>(binary32::bitsOf(toSingle(x, flags)));
 }
 
-}  // namespace runtime::software
+}  // namespace extended::software

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace runtime {
+namespace extended {
 
 #if defined(__cpp_lib_bit_cast)
 template <class To, class From>
@@ -24,4 +24,4 @@ To bitCast(const From& from) noexcept {
 }
 #endif
 
-}  // namespace runtime
+}  // namespace extended

@@ -1,8 +1,8 @@
 // The choice of implementation and the unit that dispatches to it.
 
-#include "runtime/support/extended.h"
+#include "runtime/extended/extended.h"
 
-namespace runtime {
+namespace extended {
 
 bool hardwareExtendedAvailable() {
 #if GEOTIME_HARDWARE_EXTENDED
@@ -61,4 +61,4 @@ float ExtendedUnit::toFloat(Extended x) {
 
 #undef GEOTIME_DISPATCH
 
-}  // namespace runtime
+}  // namespace extended

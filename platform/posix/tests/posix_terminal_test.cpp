@@ -1,6 +1,7 @@
 #include "platform/posix/terminal.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,7 +11,8 @@
 #include "platform/posix/terminfo.h"
 #include "platform/posix_process/gathered_output.h"
 #include "platform/posix_process/host.h"
-#include "pty_pair.h"
+#include "tests/pty_pair.h"
+#include "tests/support/input_bytes.h"
 
 namespace {
 
@@ -189,11 +191,11 @@ TEST_F(TerminalOnPty, onlyThisTerminalIsTheConsole) {
     EXPECT_FALSE(platform::isSameTerminal(terminal->fd(), pty.master));
 
     platform::PosixHost host(terminal->fd(), same, pipeEnds[1]);
-    EXPECT_TRUE(host.inputIsConsole());
-    EXPECT_FALSE(host.outputIsConsole());
+    EXPECT_FALSE(host.redirection().input);
+    EXPECT_TRUE(host.redirection().output);
     platform::PosixHost alone(-1, same, same);
-    EXPECT_FALSE(alone.inputIsConsole());
-    EXPECT_FALSE(alone.outputIsConsole());
+    EXPECT_TRUE(alone.redirection().input);
+    EXPECT_TRUE(alone.redirection().output);
     close(same);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
@@ -206,7 +208,7 @@ TEST(PosixHostTest, readsInputByteByByteToItsEnd) {
     close(ends[1]);
     platform::PosixHost host(-1, ends[0], 1);
     for (int expected : {int{'1'}, int{'2'}, int{'\r'}, 0xFF, -1, -1})
-        EXPECT_EQ(host.readInputByte(), expected);
+        EXPECT_EQ(support::readInputByte(host), expected);
     close(ends[0]);
 }
 
@@ -232,6 +234,32 @@ TEST(PosixHostTest, writesWholeAndIgnoresFailures) {
         platform::PosixHost(-1, 0, full).writeOutput("lost");
         close(full);
     }
+}
+
+// Whoever answers through a pipe sees the prompt before the run waits for the answer, and a look
+// that does not wait writes nothing.
+TEST(PosixHostTest, aWaitWritesWhatWasGatheredFirstAndALookDoesNot) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    {
+        platform::PosixHost host(-1, 0, ends[1]);
+        host.writeOutput("prompt");
+        const auto readable = [&] {
+            pollfd watched{ends[0], POLLIN, 0};
+            return poll(&watched, 1, 0) == 1;
+        };
+        platform::waitForInput(nullptr, 0, 0);
+        EXPECT_FALSE(readable());
+        platform::waitForInput(nullptr, 0, 1);
+        EXPECT_TRUE(readable());
+        char got[8] = {};
+        EXPECT_EQ(read(ends[0], got, sizeof got), 6);
+        host.writeOutput("again");
+        platform::sleepFor(1);
+        EXPECT_TRUE(readable());
+    }
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST(PosixHostTest, environment) {

@@ -1,10 +1,10 @@
 #pragma once
 // The layout of a single (binary32): the sign bit, an 8-bit biased exponent and a 23-bit
-// fraction, the integer bit of normal values hidden. A leaf header: every folder may include it.
+// fraction, the integer bit of normal values hidden. Below every folder: each may include it.
 
 #include <cstdint>
 
-namespace runtime::binary32 {
+namespace extended::binary32 {
 
 inline constexpr int fractionBits = 23;
 inline constexpr int precision = fractionBits + 1;  // significand bits, the hidden one counted
@@ -37,4 +37,4 @@ constexpr std::uint32_t bitsOf(Fields fields) {
            static_cast<std::uint32_t>(fields.exponent) << fractionBits | fields.fraction;
 }
 
-}  // namespace runtime::binary32
+}  // namespace extended::binary32

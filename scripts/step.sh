@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# One step of `make test` as one line: its output goes to build/logs/NAME.log and is shown only
+# when it fails (the end of it, with the log's name). The steps of one run are counted in
+# build/logs/steps, so that the last line says what ran and how long it took.
+#   step.sh --start            a new run: no step counted yet
+#   step.sh NAME COMMAND...    runs COMMAND; its status is the step's
+#   step.sh --summary          the closing line: "make test: N passed, 0 failed in M min S s"
+set -u
+cd "$(dirname "$0")/.."
+logs=build/logs
+state=$logs/steps
+mkdir -p "$logs"
+
+duration() {
+    local s=$1
+    if [ "$s" -ge 60 ]; then echo "$((s / 60)) min $((s % 60)) s"; else echo "$s s"; fi
+}
+
+case ${1:-} in
+--start)
+    echo "start=$(date +%s) passed=0" > "$state"
+    exit 0
+    ;;
+--summary)
+    source "$state"
+    echo "make test: $passed passed, 0 failed in $(duration $(($(date +%s) - start)))"
+    exit 0
+    ;;
+esac
+
+name=$1
+shift
+# A step run alone (make test's steps by hand) counts from its own start.
+[ -f "$state" ] || echo "start=$(date +%s) passed=0" > "$state"
+source "$state"
+log=$logs/$name.log
+begin=$(date +%s)
+if "$@" > "$log" 2>&1; then
+    passed=$((passed + 1))
+    echo "start=$start passed=$passed" > "$state"
+    printf 'ok   %-20s %s\n' "$name" "$(duration $(($(date +%s) - begin)))"
+    exit 0
+else
+    status=$?
+    printf 'FAIL %-20s %s, status %d; the end of %s:\n' "$name" \
+        "$(duration $(($(date +%s) - begin)))" "$status" "$log"
+    tail -n 150 "$log"
+    echo "make test: $passed passed, 1 failed ($name) in $(duration $(($(date +%s) - start)))"
+    exit "$status"
+fi
