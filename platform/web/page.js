@@ -161,8 +161,8 @@
     ended() {
       return run ? run.status : null;
     },
-    // The bytes the widget sent to the program since the last call: keys, and its answers to the
-    // program's queries at start.
+    // The bytes sent to the program since the last call: the keys typed, the key bar's among
+    // them; the widget, asked nothing by the program, answers nothing.
     takeTyped() {
       return run ? run.typed.splice(0) : [];
     },

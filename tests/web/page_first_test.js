@@ -1,6 +1,6 @@
 // The page's first screen, in headless Chromium and Firefox: the cells that the build put into the
-// page are the ones the widget draws once the program has taken over, at 80 and 40 columns and in
-// the zip's page, in the same place and size (the widget opens on the first screen's fit, and no
+// page are the ones the widget draws once the program has taken over, at 80 and 40 columns (by the
+// address or by the reader's stored choice) and in the zip's page, in the same place and size (the widget opens on the first screen's fit, and no
 // fit runs again); keys typed and buttons pressed before then, while the widget is not there yet
 // or the program not running yet, reach the program in order and are echoed once, by it; what a
 // screen reader hears says the first prompt once; a failure to start takes the first screen's
@@ -111,6 +111,9 @@ function cellFaults(before, after) {
 const settled = (page) => page.waitForFunction(() => window.geotime1 && window.geotime1.settled(200) &&
                                                !document.querySelector("#screen .first"),
                                                { timeout: 10000, polling: 20 });
+// The columns control's choice, stored before the page's scripts run.
+const storeColumns = (page, value) => page.evaluateOnNewDocument((v) => localStorage.setItem("geotime1 columns", v), value);
+
 // Opens url in page and waits for its first screen, while a file may be held: the navigation
 // (going) ends later.
 async function openFirst(page, url) {
@@ -123,10 +126,12 @@ const firstShown = (page) => page.waitForFunction(() => document.documentElement
                                                   { timeout: 5000, polling: 20 });
 
 // The first screen while the program's loader is held, then the widget's screen once it has
-// taken over: the same cells, in the same place; the log says the title and the prompt once.
+// taken over: the same cells, in the same place; the log says the title and the prompt once. The
+// reader's stored choice of 40 columns (the columns control's) gives the first screen 40 too.
 const paints = [
   { name: "80 columns", everywhere: true },
   { name: "40 columns", query: "?columns=40", columns: 40, everywhere: true },
+  { name: "40 columns, the stored choice", stored: "40", columns: 40, everywhere: true },
   { name: "the zip's page, served", zip: true },
 ];
 
@@ -134,9 +139,11 @@ async function checkPaint(browser, base, zipBase, p) {
   const columns = p.columns || 80;
   const page = await freshPage(browser);
   await page.setViewport({ width: 1280, height: 800 });
+  if (p.stored) await storeColumns(page, p.stored);
   p.holder.holding("geotime1.js");
   const { going } = await openFirst(page, (p.zip ? zipBase : base) + (p.query || ""));
   const before = await page.evaluate(shownCells, "#screen .first", columns);
+  const firstColumns = await page.$eval("#screen .first", (e) => Number(e.dataset.columns));
   const widget = await page.evaluate(() => !!document.querySelector("#screen .xterm"));
   p.holder.release();
   await going;
@@ -145,6 +152,7 @@ async function checkPaint(browser, base, zipBase, p) {
   const said = await page.evaluate(() => [...document.querySelectorAll("#log p")].map((line) => line.textContent));
   await page.close();
   const faults = cellFaults(before, after);
+  if (firstColumns !== columns) faults.push(`the first screen has ${firstColumns} columns`);
   if (widget) faults.push("the widget was there before its script");
   if (!before.rows.some((row) => row.cells.map((c) => c.char).join("").startsWith(prompt))) {
     faults.push("the first screen shows no first prompt");
@@ -192,8 +200,8 @@ async function checkEarlyKeys(browser, base, k) {
   if (!meanwhile.rows) return ["the first screen went before the program ran"];
   if (meanwhile.rows.join("\n").match(/Gradi \.{5} ?\S|Minuti/)) faults.push(`the first screen echoed: ${meanwhile.rows[9]}`);
   if (!meanwhile.onTop) faults.push("the first screen is not over the widget");
-  // The widget's answers to the program's questions at start come after the keys.
-  const typed = Buffer.from(shown.typed).toString("latin1").replace(/\x1b(\[[?0-9;$]*[a-zA-Z]|P[^\x1b]*\x1b\\)/g, "");
+  // The keys alone: the widget is asked nothing at start.
+  const typed = Buffer.from(shown.typed).toString("latin1");
   if (typed !== "1\x145\r0\r") faults.push(`the program got ${JSON.stringify(typed)}`);
   const want = { 9: `${prompt} 15`, 10: "          Minuti .... 0", 11: "          Secondi ..." };
   for (const [r, text] of Object.entries(want)) {
@@ -229,6 +237,7 @@ async function checkFailure(browser, base, holder) {
 const shiftCases = [
   { name: "1280x800", viewport: { width: 1280, height: 800 } },
   { name: "1280x800, 40 columns", viewport: { width: 1280, height: 800 }, query: "?columns=40" },
+  { name: "1280x800, 40 columns stored", viewport: { width: 1280, height: 800 }, stored: "40" },
   { name: "Pixel 5, 4x slower", device: puppeteer.KnownDevices["Pixel 5"], slower: 4 },
 ];
 
@@ -237,6 +246,7 @@ async function checkShifts(browser, base, s) {
   if (s.device) await page.emulate(s.device);
   else await page.setViewport(s.viewport);
   if (s.slower) await page.emulateCPUThrottling(s.slower);
+  if (s.stored) await storeColumns(page, s.stored);
   await page.evaluateOnNewDocument(() => {
     window.shifts = [];
     new PerformanceObserver((list) => {

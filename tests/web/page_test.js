@@ -156,7 +156,8 @@ async function openPage(browser, url, base, viewport) {
 async function runPage(browser, base, c) {
   const { page, foreign } = await openPage(browser, base + (c.query || ""), base,
                                            { width: 1280, height: 800 });
-  await page.evaluate(() => window.geotime1.takeTyped());  // the widget's answers to the queries
+  // The widget is asked nothing at start: nothing reaches the program before the first key.
+  const typedAtStart = await page.evaluate(() => window.geotime1.takeTyped());
   await page.evaluate(() => {
     // Whether the browser's action was stopped, read once the event has been dispatched.
     window.keysSeen = [];
@@ -192,7 +193,7 @@ async function runPage(browser, base, c) {
     shown.ranAgain = await runAgain(page);
   }
   await page.close();
-  return { steps, foreign, seen, ...shown };
+  return { steps, foreign, seen, typedAtStart, ...shown };
 }
 
 // The native run of a case goes on while the page runs the next one.
@@ -257,6 +258,7 @@ function compare(c, page, native) {
   const columns = c.columns || 80;
   const faults = c.screen ? screenFaults(c.screen, page) : [];
   if (page.foreign.length) faults.push(`requests outside the site: ${page.foreign.join(", ")}`);
+  if (page.typedAtStart.length) faults.push(`the widget sent ${JSON.stringify(page.typedAtStart)} before any key`);
   page.steps.forEach((s, i) => {
     if (s.ended !== native.steps[i]) faults.push(`after step ${i + 1}: page ended ${s.ended}, native ${native.steps[i]}`);
   });
