@@ -13,6 +13,7 @@ const path = require("path");
 const puppeteer = require(path.join(__dirname, "../../platform/web/node_modules/puppeteer-core"));
 const browsers = require("./browsers.js");
 const { serve } = require("./static_server.js");
+const { reporter } = require("./report.js");
 
 const [site, zipFolder] = process.argv.slice(2);
 const prompt = "          Gradi .....";
@@ -275,18 +276,11 @@ const engines = [
   const base = `http://127.0.0.1:${server.address().port}/site/`;
   const zipServer = zipFolder ? await serve(zipFolder, 0, "/zip/", hold) : null;
   const zipBase = zipServer ? `http://127.0.0.1:${zipServer.address().port}/zip/` : null;
-  let passed = 0, failed = 0;
+  const results = reporter();
+  // Each check starts with no file held.
   const attempt = async (name, check) => {
-    const faults = await check().catch((error) => [String(error)]);
+    await results.attempt(name, check);
     holder.reset();
-    if (faults.length) {
-      ++failed;
-      console.log(`FAIL ${name}`);
-      for (const fault of faults) console.log(`     ${fault}`);
-    } else {
-      ++passed;
-      console.log(`ok   ${name}`);
-    }
   };
   try {
     for (const engine of engines) {
@@ -313,8 +307,7 @@ const engines = [
     server.close();
     if (zipServer) zipServer.close();
   }
-  console.log(`first screen: ${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  process.exit(results.summary("first screen") ? 0 : 1);
 })().catch((error) => {
   console.error(error);
   process.exit(1);

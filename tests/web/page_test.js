@@ -18,6 +18,7 @@ const modules = path.join(__dirname, "../../platform/web/node_modules");
 const puppeteer = require(path.join(modules, "puppeteer-core"));
 const browsers = require("./browsers.js");
 const { serve } = require("./static_server.js");
+const { reporter } = require("./report.js");
 const { readScreen } = require("./expected_screen.js");
 
 const [site, nativeProgram, nativeScreen, zipFolder] = process.argv.slice(2);
@@ -641,19 +642,8 @@ const engines = [
 (async () => {
   const server = await serve(site, 0, "/any/path/");
   const base = `http://127.0.0.1:${server.address().port}/any/path/`;
-  let passed = 0, failed = 0;
-  const report = (name, faults) => {
-    if (faults.length) {
-      ++failed;
-      console.log(`FAIL ${name}`);
-      for (const fault of faults) console.log(`     ${fault}`);
-    } else {
-      ++passed;
-      console.log(`ok   ${name}`);
-    }
-  };
-  // A check that throws fails with what it threw.
-  const attempt = async (name, check) => report(name, await check().catch((error) => [String(error)]));
+  const results = reporter();
+  const { report, attempt } = results;
   try {
     for (const engine of engines) {
       const all = engine.name === "chromium";
@@ -691,8 +681,7 @@ const engines = [
   } finally {
     server.close();
   }
-  console.log(`page: ${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  process.exit(results.summary("page") ? 0 : 1);
 })().catch((error) => {
   console.error(error);
   process.exit(1);
