@@ -2,7 +2,7 @@
 # Everything else here is a thin wrapper over the CMake presets.
 .PHONY: run test build deps format format-check sanitize cross noterminfo i386 libcxx fuzz-pass
 .PHONY: exhaustive fuzz bench package screenshot web serve web-test web-screenshot
-.PHONY: windows windows-test reproducible golden
+.PHONY: windows windows-test reproducible golden audit
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # No "Entering directory" lines from this make's own recursion or from the builds' makes.
@@ -153,6 +153,12 @@ serve: web
 # program, with the zip's page from disk.
 web-test: build web
 	bash scripts/web-test.sh
+
+# Lighthouse on its desktop and mobile presets and axe-core on the page, served compressed, in
+# Debian's Chromium: one table of scores and metrics. A benchmark, not a test: outside make test.
+audit: web
+	@[ -d platform/web/node_modules/lighthouse ] || (cd platform/web && npm ci --no-audit --no-fund)
+	CHROME_PATH=/usr/bin/chromium node bench/page_audit.js build-web/site
 
 # The README's picture of the page, with the text of its rows beside it (doc/web.txt), which the
 # docs test compares with the expected screen.

@@ -4,7 +4,8 @@
 #  - each tests/golden/NAME.in run through a pipe as the transcript test runs it gives NAME.out
 #    and NAME.status (the inputs and the .env files are the tests' own and stay);
 #  - each screen of tests/data/screens, its typed lines run through the dialogue on the in-memory
-#    display, gives its rows, attributes and cursor (its comments, size and lines stay);
+#    display, gives its rows, attributes and cursor (its comments, size and lines stay); one that
+#    types nothing is the first prompt's, which the web build puts into the page;
 #  - doc/screen.svg, the README's picture, and doc/icon.svg, the icon drawn from the same screen,
 #    are drawn again as `make screenshot` draws them;
 #  - the examples of README.md, the manual page and packaging/README are drawn again from the

@@ -2,8 +2,9 @@
 # The web part of `make test`, after the native build and `make web`: the pipe program under node
 # (the golden transcripts, a seeded cross check against the native program with both
 # arithmetics), the page in headless Chromium and Firefox against the native program in a pty,
-# with the zip's page opened from disk, and the page as it grows with its reader (zoom, forced
-# colours, reduced motion, a narrow window, the 40-column control).
+# with the zip's page opened from disk, the page's first screen against the widget's, and the page
+# as it grows with its reader (zoom, forced colours, reduced motion, a narrow window, the 40-column
+# control).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 native=build/geotime1
@@ -38,5 +39,6 @@ grep -v '^ok' "$work/command_line" || echo "pipe command line: $(grep -c '^ok' "
 bash scripts/package-web.sh "$work/web.zip" > /dev/null &&
     (cd "$work" && cmake -E tar xf web.zip) || failed=1
 node tests/web/page_test.js build-web/site "$native" "$screen_tool" "$work"/geotime1-*-web || failed=1
+node tests/web/page_first_test.js build-web/site "$work"/geotime1-*-web || failed=1
 node tests/web/page_fit_test.js build-web/site "$work"/geotime1-*-web || failed=1
 exit $failed

@@ -17,9 +17,13 @@
 
 namespace dialogue_screen {
 
+// Thrown at the first wait for a key of a run that types nothing.
+struct FirstWait {};
+
 // The run of typed.typed on a display of typed's size, which showed something else before; the
-// result keeps typed's comments and lines. Throws std::runtime_error when the run does not end
-// normally or writes past the display.
+// result keeps typed's comments and lines. A run that types no line stops where the dialogue
+// first waits for a key: its screen is the first prompt's. Throws std::runtime_error when the
+// run does not end normally or writes past the display.
 inline expected_screen::Screen run(const expected_screen::Screen& typed) {
     fakes::MemoryDisplay display(typed.columns, typed.rows);
     fakes::ScriptedKeyboard keyboard;
@@ -31,6 +35,10 @@ inline expected_screen::Screen run(const expected_screen::Screen& typed) {
         display.fill(row, std::string(static_cast<std::size_t>(typed.columns), '#'), 0x1F);
     }
     keyboard.type(typed.keys());
+    if (typed.typed.empty()) {
+        keyboard.type("\r");  // never taken: its read is the first wait
+        keyboard.onRead = [] { throw FirstWait{}; };
+    }
     extended::ExtendedUnit arithmetic(extended::chooseExtended(false));
     try {
         dialogue::runConversionDialogue(console, state, arithmetic);
@@ -38,8 +46,9 @@ inline expected_screen::Screen run(const expected_screen::Screen& typed) {
         if (end.kind != runtime::EndKind::normal) {
             throw std::runtime_error("the run did not end normally");
         }
+    } catch (const FirstWait&) {
     }
-    if (keyboard.remaining() != 0 || !host.output.empty()) {
+    if (keyboard.remaining() != (typed.typed.empty() ? 1U : 0U) || !host.output.empty()) {
         throw std::runtime_error("keys left over, or bytes on standard output");
     }
     console.restoreConsole();

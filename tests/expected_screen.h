@@ -9,7 +9,8 @@
 //   # ...                 a comment, kept when the file is written again
 //   size 80x25            columns and rows
 //   type 15               a line typed at a prompt and ended with Enter, in order; "type" alone is
-//                         an Enter on its own (the closing prompt's)
+//                         an Enter on its own (the closing prompt's); a file that types nothing
+//                         is the screen of the first prompt, the dialogue waiting for its first key
 //   |text                 one line per row, from the top: the row's characters, trailing blanks
 //                         dropped
 //   5: 0E*48 07*32        a row's attributes (PC attribute bytes in hexadecimal) as runs of

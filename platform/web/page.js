@@ -1,13 +1,15 @@
 // The page: the terminal widget, the program run on it, and window.geotime1 for tests. The
 // program (geotime1.js and its wasm) draws through Module.geotimeWrite and takes the widget's
-// input bytes from Module.geotimeInput. The screen's fit (page_fit.js), the keys besides the
-// widget's (page_input.js), what a screen reader hears (page_log.js) and the page's loading and
-// offline copy (page_loading.js) come first, in scripts of their own.
+// input bytes from Module.geotimeInput. The screen's fit (page_fit.js), the first screen shown
+// until the widget takes it over (page_first.js), the keys besides the widget's (page_input.js),
+// what a screen reader hears (page_log.js) and the page's loading and offline copy
+// (page_loading.js) come first, in scripts of their own.
 "use strict";
 
-(() => {
-  const params = new URLSearchParams(location.search);
-  const columns = params.get("columns") === "40" ? 40 : 80;
+// Once the widget's style sheet is there, which comes after the first paint (page_first.js).
+(typeof later === "object" ? later : Promise.resolve()).then(() => {
+  const shownFirst = typeof first === "object" ? first : null;
+  const columns = typeof screenColumns === "function" ? screenColumns() : 80;
   const rows = 25;
 
   // The standard 16-colour text palette, in the widget's (ANSI) order.
@@ -21,7 +23,7 @@
   // ANSI colour index to the text palette's number (0 black, 1 blue, ... 14 yellow, 15 white).
   const paletteNumber = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15];
 
-  const messages = runMessages();
+  const messages = runMessages(shownFirst);
   if (typeof WebAssembly !== "object") {
     messages.noWebAssembly();
     return;
@@ -29,6 +31,7 @@
   const missing = [typeof Terminal !== "function" && "xterm.js",
                    typeof createGeotime1 !== "function" && "geotime1.js",
                    typeof fitScreen !== "function" && "page_fit.js",
+                   typeof firstScreen !== "function" && "page_first.js",
                    typeof takeInput !== "function" && "page_input.js",
                    typeof screenReaderLog !== "function" && "page_log.js"].filter(Boolean);
   if (missing.length) {
@@ -37,16 +40,18 @@
   }
 
   // The widget's screen reader mode keeps a list of the rows as text for a screen reader (the
-  // log of page_log.js says each printed line once).
+  // log of page_log.js says each printed line once). It opens with the fit found for the first
+  // screen, under it.
   const term = new Terminal({
     cols: columns, rows, theme, scrollback: 0, cursorBlink: true, cursorStyle: "block",
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace', fontSize: 18,
+    fontFamily: screenFont, fontSize: 18,
     drawBoldTextInBrightColors: false, minimumContrastRatio: 1, customGlyphs: true,
-    screenReaderMode: true,
+    screenReaderMode: true, ...(shownFirst ? shownFirst.options() : {}),
   });
+  if (shownFirst) shownFirst.open(term);
   term.open(document.getElementById("screen"));
   const log = screenReaderLog(term, rows);
-  const fit = fitScreen(term, columns, rows);
+  const fit = shownFirst ? shownFirst.fit : fitScreen(term, columns, rows);
 
   let run = null;  // the run in progress: its input queue and its end
   let pendingWrites = 0;
@@ -93,10 +98,7 @@
           --pendingWrites;
           lastActivity = performance.now();
           if (run !== current) return;
-          if (messages.loading() && window.geotime1.rows().some((r) => r.trim())) {
-            messages.drawn();
-            started();
-          }
+          if (messages.loading() && messages.drawn(window.geotime1.rows())) started();
           if (pendingWrites === 0) log.listen(window.geotime1.rows(), false);
         });
       },
@@ -159,8 +161,8 @@
     ended() {
       return run ? run.status : null;
     },
-    // The bytes the widget sent to the program since the last call: keys, and its answers to the
-    // program's queries at start.
+    // The bytes sent to the program since the last call: the keys typed, the key bar's among
+    // them; the widget, asked nothing by the program, answers nothing.
     takeTyped() {
       return run ? run.typed.splice(0) : [];
     },
@@ -177,7 +179,9 @@
     },
   };
 
-  // The program first: its wasm loads and compiles while the screen is fitted.
+  // The program first: its wasm loads and compiles while the screen is fitted (the first
+  // screen's fit holds). Then what was typed before the widget was there.
   start();
-  fit();
-})();
+  if (!shownFirst) fit();
+  else if (shownFirst.typeKept(term)) page.userActed = true;
+});

@@ -138,7 +138,7 @@ function fitScreen(term, columns, rows) {
       return { size, width: drawn.offsetWidth / columns, height: drawn.offsetHeight / rows };
     };
     const eighth = (size) => Math.max(1, Math.floor(size * 8) / 8);
-    let m = measure(term.options.fontSize);
+    let m = measure(18);  // the same start every time: a fit with nothing changed changes nothing
     if (!m.width || !m.height) return;  // not laid out
     for (let i = 0; i < 3; ++i) {
       const size = eighth(m.size * Math.min(wantWidth / m.width, cellHeight / m.height));
@@ -201,7 +201,8 @@ function fitScreen(term, columns, rows) {
     }
     bound(view, framing);
   }
-  document.fonts.ready.then(() => fit());
+  // Fonts that load late change the glyphs; the page's own fonts are the system's, there at once.
+  document.fonts.ready.then(() => { if (document.fonts.size) fit(); });
   (window.visualViewport || window).addEventListener("resize", () => fit(true));
   touch.addEventListener("change", () => fit());
   // A new ratio without a resize: the window moved to another monitor, or a zoom that kept the

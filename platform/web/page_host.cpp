@@ -2,18 +2,14 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
+#include "platform/web/js_string.h"
 
-// The value of the query parameter name as a string in the free store, or null when the query has
-// no such parameter.
+// The value of the query parameter name (see js_string.h), or null when the query has no such
+// parameter.
 // clang-format off
 EM_JS(char*, geotimePageSetting, (const char* name), {
     const value = new URLSearchParams(location.search).get(UTF8ToString(name));
-    if (value === null) return 0;
-    const size = lengthBytesUTF8(value) + 1;
-    const text = _malloc(size);
-    stringToUTF8(value, text, size);
-    return text;
+    return value === null ? 0 : stringToNewUTF8(value);
 });
 // clang-format on
 
@@ -24,11 +20,7 @@ void PageHost::writeOutput(std::string_view bytes) {
 }
 
 std::optional<std::string> PageHost::environment(const char* name) {
-    char* value = geotimePageSetting(name);
-    if (!value) return std::nullopt;
-    std::string text(value);
-    std::free(value);
-    return text;
+    return takeJsString(geotimePageSetting(name));
 }
 
 void PageHost::pause(int milliseconds) {

@@ -2,9 +2,10 @@
 // run has ended; and the offline copy of the site, which a service worker keeps.
 "use strict";
 
-// The lines around the run: "Loading the program…" over the screen until the program has drawn,
-// and under it the end line, with "Run again".
-function runMessages() {
+// The lines around the run: the first screen (page_first.js), or where there is none "Loading
+// the program…", over the screen until the program has drawn; and under it the end line, with
+// "Run again". first is the first screen shown, or null.
+function runMessages(first) {
   const loading = document.getElementById("loading");
   const endLine = document.getElementById("end");
   const statusText = document.getElementById("status");
@@ -13,10 +14,22 @@ function runMessages() {
   const serveHint = "This browser does not run the program from a file on disk: serve the folder " +
                     "with any web server (for example python3 -m http.server in it) and open it there.";
 
-  // A run that cannot start: the reason in one sentence, and "Run again" only where trying again
-  // may help.
+  let waiting = false;  // for the program to draw
+  let cover = first;     // over the widget: the first screen, or what a failure says in its place
+  // The widget's screen is the program's now.
+  function shown() {
+    waiting = false;
+    loading.hidden = true;
+    if (cover) cover.remove();
+    cover = first = null;
+  }
+  // A run that cannot start: the reason in one sentence, in place of the first screen and on the
+  // end line, and "Run again" only where trying again may help.
   function cannotStart(text, retry) {
     loading.hidden = true;
+    waiting = false;
+    if (cover) cover.says(text);
+    first = null;
     statusText.textContent = text;
     again.hidden = !retry;
     endLine.hidden = false;
@@ -32,15 +45,27 @@ function runMessages() {
     // Scripts of the page that did not load, by name.
     missing: (names) => cannotStart(
       fromDisk ? serveHint : `The page could not load ${names.join(" and ")}: reload it.`, false),
+    // A run starts: over the screen the first screen where it is still there, else the loading
+    // message.
     starting() {
       endLine.hidden = true;
-      loading.hidden = false;
+      if (!first && cover) cover.remove();
+      cover = first;
+      loading.hidden = !!first;
+      waiting = true;
     },
     // Whether the program has yet to draw.
-    loading: () => !loading.hidden,
-    drawn() { loading.hidden = true; },
+    loading: () => waiting,
+    // Whether the widget's rows now show what the program draws first: the first screen's prompt
+    // where it is shown (which then goes), else anything. The loading message goes then.
+    drawn(rows) {
+      if (!(first ? first.shows(rows) : rows.some((r) => r.trim()))) return false;
+      shown();
+      return true;
+    },
     failed: (error) => cannotStart(fromDisk ? serveHint : `The program could not start: ${error}`, !fromDisk),
     ended(status) {
+      shown();  // also where the run ends before its first prompt
       statusText.textContent = endText(status);
       again.hidden = false;
       endLine.hidden = false;

@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
+#include "platform/web/js_string.h"
 
 // Node's own file calls on descriptors 0 and 1, blocking, so that pipes and files behave as for a
 // native program. A pipe that node made non-blocking answers EAGAIN: tried again.
@@ -34,14 +34,11 @@ EM_JS(void, geotimePipeWrite, (int descriptor, const char* bytes, int length), {
 });
 // clang-format on
 
+// The environment variable name (see js_string.h), or null where it is not set.
 // clang-format off
 EM_JS(char*, geotimePipeEnvironment, (const char* name), {
     const value = process.env[UTF8ToString(name)];
-    if (value === undefined) return 0;
-    const size = lengthBytesUTF8(value) + 1;
-    const text = _malloc(size);
-    stringToUTF8(value, text, size);
-    return text;
+    return value === undefined ? 0 : stringToNewUTF8(value);
 });
 // clang-format on
 
@@ -65,11 +62,7 @@ std::ptrdiff_t PipeHost::readInput(char* bytes, std::size_t capacity) {
 }
 
 std::optional<std::string> PipeHost::environment(const char* name) {
-    char* value = geotimePipeEnvironment(name);
-    if (!value) return std::nullopt;
-    std::string text(value);
-    std::free(value);
-    return text;
+    return takeJsString(geotimePipeEnvironment(name));
 }
 
 void PipeHost::pause(int milliseconds) {

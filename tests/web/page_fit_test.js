@@ -13,6 +13,7 @@ const modules = path.join(__dirname, "../../platform/web/node_modules");
 const puppeteer = require(path.join(modules, "puppeteer-core"));
 const browsers = require("./browsers.js");
 const { serve } = require("./static_server.js");
+const { reporter } = require("./report.js");
 
 const [site, zipFolder] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -329,18 +330,8 @@ const engines = [
 (async () => {
   const server = await serve(site, 0, "/some/path/");
   const base = `http://127.0.0.1:${server.address().port}/some/path/`;
-  let passed = 0, failed = 0;
-  const attempt = async (name, check) => {
-    const faults = await check().catch((error) => [String(error)]);
-    if (faults.length) {
-      ++failed;
-      console.log(`FAIL ${name}`);
-      for (const fault of faults) console.log(`     ${fault}`);
-    } else {
-      ++passed;
-      console.log(`ok   ${name}`);
-    }
-  };
+  const results = reporter();
+  const { attempt } = results;
   try {
     await attempt("the page's head and manifest", () => checkServed(base));
     for (const engine of engines) {
@@ -372,8 +363,7 @@ const engines = [
   } finally {
     server.close();
   }
-  console.log(`page fit: ${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  process.exit(results.summary("page fit") ? 0 : 1);
 })().catch((error) => {
   console.error(error);
   process.exit(1);

@@ -18,6 +18,7 @@ const modules = path.join(__dirname, "../../platform/web/node_modules");
 const puppeteer = require(path.join(modules, "puppeteer-core"));
 const browsers = require("./browsers.js");
 const { serve } = require("./static_server.js");
+const { reporter } = require("./report.js");
 const { readScreen } = require("./expected_screen.js");
 
 const [site, nativeProgram, nativeScreen, zipFolder] = process.argv.slice(2);
@@ -156,7 +157,8 @@ async function openPage(browser, url, base, viewport) {
 async function runPage(browser, base, c) {
   const { page, foreign } = await openPage(browser, base + (c.query || ""), base,
                                            { width: 1280, height: 800 });
-  await page.evaluate(() => window.geotime1.takeTyped());  // the widget's answers to the queries
+  // The widget is asked nothing at start: nothing reaches the program before the first key.
+  const typedAtStart = await page.evaluate(() => window.geotime1.takeTyped());
   await page.evaluate(() => {
     // Whether the browser's action was stopped, read once the event has been dispatched.
     window.keysSeen = [];
@@ -192,7 +194,7 @@ async function runPage(browser, base, c) {
     shown.ranAgain = await runAgain(page);
   }
   await page.close();
-  return { steps, foreign, seen, ...shown };
+  return { steps, foreign, seen, typedAtStart, ...shown };
 }
 
 // The native run of a case goes on while the page runs the next one.
@@ -257,6 +259,7 @@ function compare(c, page, native) {
   const columns = c.columns || 80;
   const faults = c.screen ? screenFaults(c.screen, page) : [];
   if (page.foreign.length) faults.push(`requests outside the site: ${page.foreign.join(", ")}`);
+  if (page.typedAtStart.length) faults.push(`the widget sent ${JSON.stringify(page.typedAtStart)} before any key`);
   page.steps.forEach((s, i) => {
     if (s.ended !== native.steps[i]) faults.push(`after step ${i + 1}: page ended ${s.ended}, native ${native.steps[i]}`);
   });
@@ -639,19 +642,8 @@ const engines = [
 (async () => {
   const server = await serve(site, 0, "/any/path/");
   const base = `http://127.0.0.1:${server.address().port}/any/path/`;
-  let passed = 0, failed = 0;
-  const report = (name, faults) => {
-    if (faults.length) {
-      ++failed;
-      console.log(`FAIL ${name}`);
-      for (const fault of faults) console.log(`     ${fault}`);
-    } else {
-      ++passed;
-      console.log(`ok   ${name}`);
-    }
-  };
-  // A check that throws fails with what it threw.
-  const attempt = async (name, check) => report(name, await check().catch((error) => [String(error)]));
+  const results = reporter();
+  const { report, attempt } = results;
   try {
     for (const engine of engines) {
       const all = engine.name === "chromium";
@@ -689,8 +681,7 @@ const engines = [
   } finally {
     server.close();
   }
-  console.log(`page: ${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  process.exit(results.summary("page") ? 0 : 1);
 })().catch((error) => {
   console.error(error);
   process.exit(1);

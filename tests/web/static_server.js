@@ -12,7 +12,10 @@ const types = {
   ".webmanifest": "application/manifest+json",
 };
 
-function serve(folder, port, prefix) {
+// hold, where given, is asked for each file's name; a promise it returns holds the answer until
+// it settles, and one that fails makes it a 404 (a test that looks at the page while a file is on
+// its way, or lost).
+function serve(folder, port, prefix, hold = () => null) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://localhost");
@@ -22,11 +25,11 @@ function serve(folder, port, prefix) {
     if (name.endsWith("/")) name += "index.html";
     const file = path.join(root, name);
     if (!file.startsWith(root + path.sep)) return fail(response, 403);
-    fs.readFile(file, (error, data) => {
+    Promise.resolve(hold(name)).then(() => fs.readFile(file, (error, data) => {
       if (error) return fail(response, 404);
       response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
       response.end(data);
-    });
+    }), () => fail(response, 404));
   });
   return new Promise((resolve) => {
     server.listen(port, "127.0.0.1", () => resolve(server));
