@@ -4,7 +4,8 @@
 # build/logs/steps, so that the last line says what ran and how long it took.
 #   step.sh --start            a new run: no step counted yet
 #   step.sh NAME COMMAND...    runs COMMAND; its status is the step's
-#   step.sh --summary          the closing line: "make test: N passed, 0 failed in M min S s"
+#   step.sh --summary          the closing lines: "make test: N steps in M min S s", then
+#                              "steps: N passed, 0 failed" (the form a test runner's summary has)
 set -u
 cd "$(dirname "$0")/.."
 logs=build/logs
@@ -23,7 +24,8 @@ case ${1:-} in
     ;;
 --summary)
     source "$state"
-    echo "make test: $passed passed, 0 failed in $(duration $(($(date +%s) - start)))"
+    echo "make test: $passed steps in $(duration $(($(date +%s) - start)))"
+    echo "steps: $passed passed, 0 failed"
     exit 0
     ;;
 esac
@@ -45,6 +47,7 @@ else
     printf 'FAIL %-20s %s, status %d; the end of %s:\n' "$name" \
         "$(duration $(($(date +%s) - begin)))" "$status" "$log"
     tail -n 150 "$log"
-    echo "make test: $passed passed, 1 failed ($name) in $(duration $(($(date +%s) - start)))"
+    echo "make test: $name failed, after $passed steps in $(duration $(($(date +%s) - start)))"
+    echo "steps: $passed passed, 1 failed"
     exit "$status"
 fi
