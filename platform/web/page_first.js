@@ -41,7 +41,8 @@ function firstScreen(columns, rows) {
   // letter spacing makes up the difference between the cell and the W of the page's text.
   const measure = document.createElement("span");
   measure.textContent = "W".repeat(32);
-  measure.style.cssText = "position:absolute;top:0;left:0;visibility:hidden;white-space:pre;font-kerning:none";
+  measure.style.cssText = "position:absolute;top:0;left:0;visibility:hidden;white-space:pre;font-kerning:none;" +
+                          "display:none";  // laid out only at a size it measures
   shown.append(measure);
   const canvas = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(1, 1).getContext("2d") : null;
   const layout = { fontSize: 18, lineHeight: 1, letterSpacing: 0 };
@@ -55,35 +56,41 @@ function firstScreen(columns, rows) {
       if ("fontBoundingBoxAscent" in m) w = { width: m.width, height: m.fontBoundingBoxAscent + m.fontBoundingBoxDescent };
     }
     if (!w) {
+      measure.style.display = "";
       measure.style.fontSize = `${layout.fontSize}px`;
       w = { width: measure.offsetWidth / 32, height: measure.offsetHeight };
     }
     glyphs.set(layout.fontSize, w);
     return w;
   }
-  // The size at once, for the fit to measure; the rows, and the letter spacing that asks for
-  // the page's layout, once the fit is done.
+  // The size at once, for the fit, which reads it here (laidOut) and not from the page's layout;
+  // the rows, and the letter spacing that asks for the page's layout, once the fit is done. The
+  // rows are laid out once, at their fitted font: until then they are not displayed.
   let rowsLaidOut = null;
+  let size = null;
   function layOut() {
     const ratio = window.devicePixelRatio || 1;
     const w = glyph();
     const cellWidth = w.width * ratio + Math.round(layout.letterSpacing);
     const cellHeight = Math.floor(Math.ceil(w.height * ratio) * layout.lineHeight);
-    const width = Math.round((cellWidth * columns) / ratio);
-    const height = Math.round((cellHeight * rows) / ratio);
-    shown.style.width = `${width}px`;
-    shown.style.height = `${height}px`;
+    size = { width: Math.round((cellWidth * columns) / ratio), height: Math.round((cellHeight * rows) / ratio) };
+    shown.style.width = `${size.width}px`;
+    shown.style.height = `${size.height}px`;
     rowsLaidOut = rowsLaidOut || Promise.resolve().then(() => {
       rowsLaidOut = null;
-      const fontSize = `${layout.fontSize}px`;
-      rowList.style.fontSize = measure.style.fontSize = fontSize;
+      measure.style.display = "";
+      measure.style.fontSize = `${layout.fontSize}px`;
+      const spacing = size.width / columns - measure.offsetWidth / 32;
+      rowList.style.fontSize = measure.style.fontSize;
+      rowList.style.letterSpacing = `${spacing}px`;
       for (const row of rowElements) {
         row.style.width = shown.style.width;
-        row.style.height = row.style.lineHeight = `${parseFloat(shown.style.height) / rows}px`;
+        row.style.height = row.style.lineHeight = `${size.height / rows}px`;
       }
-      rowList.style.letterSpacing = `${parseFloat(shown.style.width) / columns - measure.offsetWidth / 32}px`;
+      rowList.style.display = "";
     });
   }
+  rowList.style.display = "none";
   rowList.style.fontFamily = measure.style.fontFamily = screenFont;
   const options = { cursorBlink: true };  // as the widget opens
   for (const key of Object.keys(layout)) {
@@ -97,7 +104,7 @@ function firstScreen(columns, rows) {
   // for the widget; the first screen's cursor, hidden, never moves.
   const handlers = [];
   const standIn = {
-    options, element: shown, cols: columns, rows,
+    options, element: shown, cols: columns, rows, laidOut: () => ({ ...size }),
     buffer: { active: { cursorX: cursorColumn - 1, cursorY: cursorRow - 1, viewportY: 0, baseY: 0 } },
     parser: { registerCsiHandler: (id, callback) => handlers.push((t) => t.parser.registerCsiHandler(id, callback)) },
     onCursorMove: (listener) => handlers.push((t) => t.onCursorMove(listener)),

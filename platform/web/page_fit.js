@@ -28,9 +28,14 @@ keepColumnsChoice();
 // The browser's zoom as a factor of the zoom the page was first fitted at (1 there). Browser zoom
 // changes the device pixel ratio and the CSS size of the window together, its size in device
 // pixels staying; a window moved to a monitor of another ratio keeps its CSS size, and a window
-// resized keeps its ratio. The device's own ratio (the ratio at zoom 1) is kept for the tab, so
-// that a reload keeps the zoom's effect.
-function zoomTracker() {
+// resized keeps its ratio. A browser may tell the two halves of one zoom in separate events (a
+// resize, then a new ratio, or the other way round), or a new ratio in no event at all, so a
+// burst of changes, each less than settleMs after the one before, is judged as a whole against
+// the state before it: the ratio, the sizes and the screen's font (font() gives it) when the last
+// burst ended; at its end the fit looks once more (again()). The device's own ratio (the ratio at
+// zoom 1) is kept for the tab, so that a reload keeps the zoom's effect.
+const settleMs = 300;
+function zoomTracker(font, again) {
   const baseKey = "geotime1 base ratio";
   const ratio = () => window.devicePixelRatio || 1;
   let base = ratio();
@@ -39,7 +44,6 @@ function zoomTracker() {
   } catch {
     // no storage: the zoom counts from this load
   }
-  let seen = null;  // the ratio, the window's CSS size and the visual viewport's height at the last look
   const keep = () => {
     try {
       sessionStorage.setItem(baseKey, String(base));
@@ -47,30 +51,56 @@ function zoomTracker() {
       // the zoom then counts from the next load
     }
   };
+  // The ratio, the window's CSS size and the visual viewport's height when the last burst ended;
+  // during a burst, the font from before it, its last look and the device's ratio that it gives
+  // so far (base until it ends).
+  let settled = null;
+  let burst = null;
+  let timer = 0;
+  let ending = false;
+  const end = () => {
+    ending = true;
+    try {
+      again();
+    } finally {
+      ending = false;
+    }
+    if (!burst) return;
+    settled = burst.now;
+    base = burst.base;
+    burst = null;
+    keep();
+  };
   return {
-    // What changed since the last look: "same", "zoom" (the screen then keeps its font) or
-    // "other".
+    // What changed since the last burst ended: "same", "zoom" (the screen then keeps its font)
+    // or "other"; and, within a burst, the font from before it.
     look(view) {
       // The visual viewport's width aside: a scroll bar of the page comes and goes with it.
       const now = { ratio: ratio(), width: innerWidth, height: innerHeight, viewHeight: view.height };
-      const before = seen;
-      seen = now;
-      if (!before) {
+      if (!settled) {
+        settled = now;
         keep();
-        return "other";
+        return { change: "other", font: null };
       }
-      if (now.ratio === before.ratio) {
-        const same = ["width", "height", "viewHeight"].every((key) => now[key] === before[key]);
-        return same ? "same" : "other";
+      if (["ratio", "width", "height", "viewHeight"].every((key) => now[key] === settled[key])) {
+        const before = burst && burst.font;
+        burst = null;  // back where it started: nothing to settle
+        clearTimeout(timer);
+        return { change: "same", font: before };
       }
+      burst = burst || { font: font() };
+      burst.now = now;
+      burst.base = base;
+      clearTimeout(timer);
+      if (!ending) timer = setTimeout(end, settleMs);
+      if (now.ratio === settled.ratio) return { change: "other", font: burst.font };
       // The same device pixels, up to the rounding of the CSS size to whole pixels.
-      const kept = (key) => Math.abs(now[key] * now.ratio - before[key] * before.ratio) <= now.ratio + before.ratio;
+      const kept = (key) => Math.abs(now[key] * now.ratio - settled[key] * settled.ratio) <= now.ratio + settled.ratio;
       const zoomed = kept("width") && kept("height");
-      if (!zoomed) base *= now.ratio / before.ratio;  // another monitor
-      keep();
-      return zoomed ? "zoom" : "other";
+      if (!zoomed) burst.base = (base * now.ratio) / settled.ratio;  // another monitor
+      return { change: zoomed ? "zoom" : "other", font: burst.font };
     },
-    factor: () => Math.min(8, Math.max(0.125, ratio() / base)),
+    factor: () => Math.min(8, Math.max(0.125, ratio() / (burst ? burst.base : base))),
   };
 }
 
@@ -99,26 +129,39 @@ function fitScreen(term, columns, rows) {
   const endLine = document.getElementById("end");
   const main = document.querySelector("main");
   const touch = window.matchMedia("(any-pointer: coarse)");
-  const zoom = zoomTracker();
+  const fontKeys = ["fontSize", "lineHeight", "letterSpacing"];
+  const zoom = zoomTracker(() => Object.fromEntries(fontKeys.map((key) => [key, term.options[key]])), () => fit(true));
   steadyCursor(term);
 
-  // The room for the screen's cells in a view of the given CSS size: the width and the height
-  // of its box, and the width of the 4:3 screen that fits them. Below the screen: the key bar
-  // always; the lines under it while they leave the screen most of the height, else they are
-  // scrolled to.
-  function room(viewWidth, viewHeight, framing) {
-    const gap = parseFloat(getComputedStyle(main).rowGap) || 0;
-    const pad = parseFloat(getComputedStyle(main).paddingTop) || 0;
-    let below = keys.offsetHeight + gap;
+  // The screen's size in CSS px: the first screen's own figures, which need no layout, else the
+  // widget's as laid out.
+  const sizeOf = (drawn) => (term.laidOut ? term.laidOut() : { width: drawn.offsetWidth, height: drawn.offsetHeight });
+
+  // What the page around the screen takes, read at once (one layout): the frame's padding, the
+  // page's padding and gap, the key bar's height and the height of the lines under it.
+  function around() {
+    const mainStyle = getComputedStyle(main);
+    const gap = parseFloat(mainStyle.rowGap) || 0;
+    const keysHeight = keys.offsetHeight;
     let rest = 0;
     for (const element of main.children) {
       if (element === frame || element === keys || element.classList.contains("unseen")) continue;
       if (element.offsetHeight) rest += element.offsetHeight + gap;
     }
-    if (!endLine.offsetHeight) rest += keys.offsetHeight + gap;  // room for the end line
-    if (viewHeight - below - rest > viewHeight * 0.6) below += rest;
-    const width = viewWidth - 2 * pad - framing;
-    const height = viewHeight - 2 * pad - framing - below;
+    if (!endLine.offsetHeight) rest += keysHeight + gap;  // room for the end line
+    return { framing: frame.offsetWidth - screen.offsetWidth, pad: parseFloat(mainStyle.paddingTop) || 0, gap,
+             keysHeight, rest };
+  }
+
+  // The room for the screen's cells in a view of the given CSS size: the width and the height
+  // of its box, and the width of the 4:3 screen that fits them. Below the screen: the key bar
+  // always; the lines under it while they leave the screen most of the height, else they are
+  // scrolled to.
+  function room(viewWidth, viewHeight, page) {
+    let below = page.keysHeight + page.gap;
+    if (viewHeight - below - page.rest > viewHeight * 0.6) below += page.rest;
+    const width = viewWidth - 2 * page.pad - page.framing;
+    const height = viewHeight - 2 * page.pad - page.framing - below;
     return { width, height, screenWidth: Math.max(Math.min(width, (height * 4) / 3), columns) };
   }
 
@@ -135,7 +178,8 @@ function fitScreen(term, columns, rows) {
       term.options.fontSize = size;
       term.options.lineHeight = 1;
       term.options.letterSpacing = 0;
-      return { size, width: drawn.offsetWidth / columns, height: drawn.offsetHeight / rows };
+      const laidOut = sizeOf(drawn);
+      return { size, width: laidOut.width / columns, height: laidOut.height / rows };
     };
     const eighth = (size) => Math.max(1, Math.floor(size * 8) / 8);
     let m = measure(18);  // the same start every time: a fit with nothing changed changes nothing
@@ -155,10 +199,10 @@ function fitScreen(term, columns, rows) {
   // The screen's box: no larger than the room in the view, so that a screen zoomed past it
   // scrolls inside the box and never the page sideways; the cursor's row in sight in it.
   let box = null;
-  function bound(view, framing) {
+  function bound(view, page) {
     const drawn = screen.querySelector(".xterm-screen");
-    const cellHeight = drawn.offsetHeight / rows;
-    const space = room(view.width, view.height, framing);
+    const cellHeight = sizeOf(drawn).height / rows;
+    const space = room(view.width, view.height, page);
     const zoomedIn = zoom.factor() > 1.01;
     box = zoomedIn ? { width: Math.max(space.width, columns), height: Math.max(space.height, 3 * cellHeight) } : null;
     screen.style.maxWidth = box ? `${box.width}px` : "";
@@ -168,7 +212,8 @@ function fitScreen(term, columns, rows) {
   function revealCursor() {
     if (!box) return;
     const drawn = screen.querySelector(".xterm-screen");
-    const cell = { width: drawn.offsetWidth / columns, height: drawn.offsetHeight / rows };
+    const laidOut = sizeOf(drawn);
+    const cell = { width: laidOut.width / columns, height: laidOut.height / rows };
     const buffer = term.buffer.active;
     // The nearest scroll that shows the cell and, where there is room, a margin of cells around it.
     const reveal = (start, size, scroll, view, margin) => {
@@ -191,15 +236,19 @@ function fitScreen(term, columns, rows) {
     const view = window.visualViewport || { width: innerWidth, height: innerHeight, scale: 1 };
     if (view.scale > 1.001) return;  // pinch-zoom: the reader magnifies the page as it is
     const drawn = screen.querySelector(".xterm-screen");
-    const framing = frame.offsetWidth - screen.offsetWidth;  // the frame's padding
+    const page = around();  // every size read before any is written
     // A zoom keeps the font in CSS px; anything else fits the screen to the view as it would be
     // at the zoom of the first fit.
-    const change = zoom.look(view);
+    // Within a burst of changes, a zoom or a return to where the burst started gives back the
+    // font from before it, whatever the looks in between fitted.
+    const { change, font } = zoom.look(view);
     if (change === "other" || (change === "same" && !changed)) {
       const factor = zoom.factor();
-      fitFont(drawn, room(view.width * factor, view.height * factor, framing).screenWidth);
+      fitFont(drawn, room(view.width * factor, view.height * factor, page).screenWidth);
+    } else if (font) {
+      for (const key of fontKeys) if (term.options[key] !== font[key]) term.options[key] = font[key];
     }
-    bound(view, framing);
+    bound(view, page);
   }
   // Fonts that load late change the glyphs; the page's own fonts are the system's, there at once.
   document.fonts.ready.then(() => { if (document.fonts.size) fit(); });

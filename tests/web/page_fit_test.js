@@ -1,9 +1,10 @@
 // The page as it grows with its reader, in headless Chromium and Firefox: browser zoom (emulated
-// after load as a CSS viewport of 1/z at z times the device pixel ratio) enlarges the screen's
-// glyphs with the page, the screen scrolling in its own box with the cursor's row in sight;
-// pinch-zoom leaves the font alone; forced colours draw each row once; the 40-column control; the
-// cursor steady under reduced motion; a larger default font size; no sideways scroll of the page
-// at 320 px; the page's head and manifest; no error logged, the zip's page from disk included.
+// after load as a CSS viewport of 1/z at z times the device pixel ratio, at once or in two steps)
+// enlarges the screen's glyphs with the page, the screen scrolling in its own box with the
+// cursor's row in sight; pinch-zoom leaves the font alone; forced colours draw each row once; the
+// 40-column control; the cursor steady under reduced motion; a larger default font size; no
+// sideways scroll of the page at 320 px; the page's head and manifest; no error logged, the zip's
+// page from disk included.
 //   node page_fit_test.js SITE_FOLDER [ZIP_FOLDER]
 "use strict";
 const fs = require("fs");
@@ -121,6 +122,45 @@ async function checkZoom(browser, base, notes) {
   const m = await measure(loaded.page);
   if (!m.screenInView || m.boxScrolls.x || m.boxScrolls.y) faults.push("loaded at 200 %, the screen does not fit the window");
   await loaded.close();
+  return faults;
+}
+
+// A zoom told in two steps, as a browser may deliver it (the new size and the new ratio in
+// separate events, or the ratio in none): the same glyphs as a zoom told at once, and a reload
+// keeps them. Each step is a window of its own for a moment, a new size at the old ratio or the
+// old size at the new ratio.
+const twoSteps = [
+  { name: "the size, then the ratio", step: (z, from) => ({ width: 1280 / z, height: 720 / z, deviceScaleFactor: from }) },
+  { name: "the ratio, then the size", step: (z, from) => ({ width: 1280 / from, height: 720 / from, deviceScaleFactor: z }) },
+];
+async function checkZoomInSteps(browser, base) {
+  const faults = [];
+  for (const { name, step } of twoSteps) {
+    const { page, close } = await open(browser, base, { width: 1280, height: 720, deviceScaleFactor: 1 });
+    const at100 = await measure(page);
+    for (const z of zooms) {
+      await page.setViewport(step(z, z / 2));
+      await sleep(50);
+      await page.setViewport({ width: 1280 / z, height: 720 / z, deviceScaleFactor: z });
+      await sleep(400);  // past the end of the burst
+      await steady(page);
+      const m = await measure(page);
+      if (Math.abs(m.deviceHeight - z * at100.deviceHeight) > 2) {
+        faults.push(`${name}: at ${z * 100} % the cells are ${m.deviceHeight} device px high, at 100 % ${at100.deviceHeight}`);
+      }
+    }
+    await page.setViewport({ width: 640, height: 360, deviceScaleFactor: 2 });
+    await steady(page);
+    const zoomed = await measure(page);
+    await page.reload();
+    await shows(page, "Gradi");
+    await steady(page);
+    const reloaded = await measure(page);
+    if (Math.abs(reloaded.deviceHeight - zoomed.deviceHeight) > 2) {
+      faults.push(`${name}: reloaded at 200 %, the cells are ${reloaded.deviceHeight} device px high, not ${zoomed.deviceHeight}`);
+    }
+    await close();
+  }
   return faults;
 }
 
@@ -342,6 +382,7 @@ const engines = [
         const notes = [];
         await attempt(`${tag} zoom enlarges the screen`, () => checkZoom(browser, base, notes));
         for (const note of notes) console.log(`     ${note}`);
+        await attempt(`${tag} a zoom told in two steps`, () => checkZoomInSteps(browser, base));
         await attempt(`${tag} the 40-column control`, () => checkColumnsControl(browser, base));
         await attempt(`${tag} 320 px wide`, () => checkNarrow(browser, base));
         await attempt(`${tag} no error logged by the served page`, () => checkConsole(browser, base));
