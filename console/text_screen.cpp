@@ -9,7 +9,6 @@
 namespace console {
 namespace {
 
-constexpr int tabWidth = 8;
 // The text's background: black (the console sets the foreground only).
 constexpr int background = 0;
 
@@ -32,22 +31,10 @@ constexpr bool actsOnScreen(std::uint8_t c) {
     }
 }
 
-// The codes that the byte stream acts on or drops; every other byte goes out as it is and takes
-// one column.
-constexpr bool actsOnStream(std::uint8_t c) {
-    constexpr std::uint32_t codes = 1u << 0 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13;
-    return c < 32 && ((codes >> c) & 1) != 0;
-}
-
-// The next column of the form 8k + 1 after column.
-constexpr int nextTabStop(int column) {
-    return (column - 1) / tabWidth * tabWidth + tabWidth + 1;
-}
-
 }  // namespace
 
 TextScreen::TextScreen(platform::Display& d, platform::Host& h, runtime::RunState& r)
-    : display(d), host(h), run(r) {}
+    : display(d), host(h), run(r), stream(h) {}
 
 bool TextScreen::openConsole() {
     const std::optional<platform::DisplayState> state = display.query();
@@ -62,7 +49,7 @@ bool TextScreen::openConsole() {
     if (scrollPending) cursorRow_ = rows_ - 1;
     startCursorShape_ = state->cursorShape;
     attribute = 7;
-    streamColumn = 1;
+    stream.restart();
     screenUsed_ = false;
     terminalCursorShown = true;
     return true;
@@ -112,7 +99,7 @@ void TextScreen::putText(std::string_view text) {
             screenText(text);
             break;
         case Route::stream:
-            streamText(text);
+            stream.text(text);
             break;
         case Route::nowhere:
             break;
@@ -126,8 +113,7 @@ void TextScreen::newLine() {
             newLineOnScreen();
             break;
         case Route::stream:
-            appendStream("\r\n");
-            streamColumn = 1;
+            stream.newLine();
             break;
         case Route::nowhere:
             break;
@@ -143,7 +129,7 @@ void TextScreen::ringBell() {
     sendGathered();
     if (run.redirection().textAsStream()) {
         Batch batch(*this);
-        appendStream("\a");  // the column does not move
+        stream.bell();
     } else {
         display.bell();
     }
@@ -273,67 +259,8 @@ void TextScreen::screenNewLine() {
     }
 }
 
-// Runs of bytes that only move the column are appended whole.
-void TextScreen::streamText(std::string_view text) {
-    while (!text.empty()) {
-        std::size_t end = 0;
-        // Words without a byte below 14, where every code that acts on the stream is; the last
-        // word of a longer text may overlap the one before it.
-        while (text.size() - end >= 8 && !anyByteBelow(wordAt(text.data() + end), 14)) end += 8;
-        if (end < text.size() && end >= 8 &&
-            !anyByteBelow(wordAt(text.data() + text.size() - 8), 14)) {
-            end = text.size();
-        }
-        while (end < text.size() && !actsOnStream(static_cast<std::uint8_t>(text[end]))) ++end;
-        appendStream(text.substr(0, end));
-        streamColumn += static_cast<int>(end);
-        if (end == text.size()) return;
-        streamChar(static_cast<std::uint8_t>(text[end]));
-        text.remove_prefix(end + 1);
-    }
-}
-
-void TextScreen::streamChar(std::uint8_t c) {
-    switch (c) {
-        case 0:
-            return;  // dropped: the column does not move either
-        case 10:
-        case 13:
-            appendStream("\r\n");
-            streamColumn = 1;
-            return;
-        case 9:
-            streamColumn = nextTabStop(streamColumn);
-            break;
-        case 11:
-        case 12:
-            streamColumn = 1;
-            break;
-        default:
-            ++streamColumn;
-    }
-    const char byte = static_cast<char>(c);
-    appendStream(std::string_view(&byte, 1));
-}
-
-void TextScreen::sendStream() {
-    if (streamSize == 0) return;
-    host.writeOutput(std::string_view(streamBytes.data(), streamSize));  // failures are ignored
-    streamSize = 0;
-}
-
-void TextScreen::appendLongStream(std::string_view bytes) {
-    sendStream();
-    if (bytes.size() > streamBytes.size()) {
-        host.writeOutput(bytes);
-        return;
-    }
-    std::copy(bytes.begin(), bytes.end(), streamBytes.begin());
-    streamSize = bytes.size();
-}
-
 int TextScreen::usedColumns() const {
-    return (run.redirection().textAsStream() ? streamColumn : cursorColumn_) - 1;
+    return (run.redirection().textAsStream() ? stream.column() : cursorColumn_) - 1;
 }
 
 void TextScreen::restoreConsole() {
@@ -371,7 +298,7 @@ void TextScreen::setCursor(int row, int column) {
 }
 
 void TextScreen::showCursor(platform::CursorShape shape) {
-    sendStream();
+    stream.send();
     display.showCursor(cursorRow_, cursorColumn_, shape);
     terminalCursorShown = true;
     flushDisplay();

@@ -3,12 +3,12 @@
 // every character to the display, to the standard-output byte stream, or nowhere. The cells are
 // the display's: the screen sends them there and keeps none of its own.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "console/output_stream.h"
 #include "platform/display.h"
 #include "platform/host.h"
 #include "runtime/support/run_state.h"
@@ -85,7 +85,7 @@ public:
     // drawn since the last flushDisplay to the display. For the reads of redirected input, which
     // may wait for a writer who waits for this output, and before the bell.
     void sendGathered() {
-        sendStream();
+        stream.send();
         if (drawnSinceFlush) flushDisplay();
     }
     // After a CR LF written through to standard output: column 1 of the next row, staying on
@@ -109,7 +109,7 @@ public:
     public:
         explicit Batch(TextScreen& s) : screen(s) { ++screen.batchDepth; }
         ~Batch() {
-            if (--screen.batchDepth == 0) screen.sendStream();
+            if (--screen.batchDepth == 0) screen.stream.send();
         }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -141,17 +141,6 @@ private:
     void finishTypedText(std::string_view rest);
     void blankLastRow();
     std::string keyLineText() const;
-    void streamText(std::string_view text);
-    void streamChar(std::uint8_t c);
-    // Gathers bytes for the host; what does not fit sends what is gathered first.
-    void appendStream(std::string_view bytes) {
-        if (bytes.size() > streamBytes.size() - streamSize) return appendLongStream(bytes);
-        std::copy(bytes.begin(), bytes.end(),
-                  streamBytes.begin() + static_cast<std::ptrdiff_t>(streamSize));
-        streamSize += bytes.size();
-    }
-    void appendLongStream(std::string_view bytes);
-    void sendStream();
 
     platform::Display& display;
     platform::Host& host;
@@ -164,7 +153,6 @@ private:
     int cursorRow_ = 1;
     int cursorColumn_ = 1;  // up to columns + 1: the line is full and the wrap waits
     std::uint8_t attribute = 7;
-    int streamColumn = 1;  // not bounded by columns: the stream does not wrap
     bool screenUsed_ = false;
     bool scrollPending = false;
     bool keyLineShown = false;
@@ -173,9 +161,7 @@ private:
     bool drawnSinceFlush = false;
     platform::CursorShape startCursorShape_ = platform::startCursorShape;
 
-    // A batch bigger than this goes to the host in more than one write.
-    std::array<char, 4096> streamBytes;
-    std::size_t streamSize = 0;
+    OutputStream stream;
     int batchDepth = 0;
 };
 
