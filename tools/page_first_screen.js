@@ -47,13 +47,12 @@ function screenHtml(screen, name, columns, palette) {
   const plain = 0x07;
   const rows = screen.text.map((text, r) => {
     const attributes = screen.attributes[r];
-    const cells = text.padEnd(columns).split("");
-    const end = columns;
+    const line = text.padEnd(columns);
     let html = "";
-    for (let c = 0; c < end;) {
+    for (let c = 0; c < columns;) {
       let n = 1;
-      while (c + n < end && attributes[c + n] === attributes[c]) ++n;
-      html += `<span${style(attributes[c], plain)}>${escape(cells.slice(c, c + n).join(""))}</span>`;
+      while (c + n < columns && attributes[c + n] === attributes[c]) ++n;
+      html += `<span${style(attributes[c], plain)}>${escape(line.slice(c, c + n))}</span>`;
       c += n;
     }
     return `<div>${html}</div>`;

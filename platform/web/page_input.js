@@ -129,8 +129,8 @@ function takeInput(term, page) {
 function columnsControl() {
   const button = document.getElementById("columns");
   const what = document.getElementById("columns-what");
+  const forty = screenColumns() === 40;
   const params = new URLSearchParams(location.search);
-  const forty = params.get("columns") === "40";
   if (forty) {
     button.textContent = "Use 80 columns";
     what.textContent = "for the program's own width, with narrower cells (a new run starts)";
