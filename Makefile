@@ -35,7 +35,7 @@ build:
 # the last line counts the steps and times them all. The manual page's step fails on any warning.
 test:
 	@bash scripts/step.sh --start
-	@bash scripts/step.sh deps bash scripts/install-test-deps.sh
+	@bash scripts/step.sh deps $(MAKE) deps
 	@bash scripts/step.sh format-check $(MAKE) format-check
 	@bash scripts/step.sh build $(MAKE) build
 	@bash scripts/step.sh includes bash scripts/check-includes.sh

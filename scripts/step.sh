@@ -17,9 +17,12 @@ duration() {
     if [ "$s" -ge 60 ]; then echo "$((s / 60)) min $((s % 60)) s"; else echo "$s s"; fi
 }
 
+# A new run: the time of its start, no step counted yet.
+reset() { echo "start=$(date +%s) passed=0" > "$state"; }
+
 case ${1:-} in
 --start)
-    echo "start=$(date +%s) passed=0" > "$state"
+    reset
     exit 0
     ;;
 --summary)
@@ -33,7 +36,7 @@ esac
 name=$1
 shift
 # A step run alone (make test's steps by hand) counts from its own start.
-[ -f "$state" ] || echo "start=$(date +%s) passed=0" > "$state"
+[ -f "$state" ] || reset
 source "$state"
 log=$logs/$name.log
 begin=$(date +%s)
